@@ -1,0 +1,43 @@
+// The software drawing surface: a framebuffer of the client area's size that implements the
+// drawing operations of platform.h (pens of width 2, brushes, mask and copy modes, lines, fills,
+// text in a sans-serif font without anti-aliasing), optionally records every operation as a
+// trace, and writes PNG pictures. Used by the hosts that have no native drawing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace raster {
+
+// The colour of a surface before anything is drawn on it, and of the area a resize adds.
+constexpr uint32_t dialog_face_colour = 240 + 240 * 256 + 240 * 65536;
+
+// Height of a text cell in pixels.
+constexpr int32_t text_cell_height = 16;
+
+platform::Surface* create_surface(int32_t width, int32_t height);
+void destroy_surface(platform::Surface* surface);
+// New size; the pixels of the overlap are kept, the rest becomes the dialog face colour.
+void resize_surface(platform::Surface* surface, int32_t width, int32_t height);
+
+int32_t surface_width(const platform::Surface* surface);
+int32_t surface_height(const platform::Surface* surface);
+// Row by row from the top, each pixel 0x00RRGGBB.
+const std::vector<uint32_t>& surface_pixels(const platform::Surface* surface);
+// The pixel as red + green * 256 + blue * 65536, the colour layout of the pens and brushes.
+uint32_t pixel_colour(const platform::Surface* surface, int32_t x, int32_t y);
+
+// From now on every fill, line and text is written to the file as one trace line; null stops it.
+void set_trace(platform::Surface* surface, std::FILE* trace);
+
+// Writes the surface as an 8-bit RGB PNG; false when the file cannot be written.
+bool write_png(const platform::Surface* surface, const std::string& path);
+
+// The width in pixels of a text line's cell (the advances of its characters).
+int32_t text_width(std::string_view text);
+
+}  // namespace raster

@@ -1,0 +1,69 @@
+// Flight phase detector and logbook.
+#include "sim/flight_phase.h"
+
+#include <cstdio>
+
+#include "sim/aircraft.h"
+
+bool airborne = false;
+int32_t phase_counter = 10;
+Logbook logbook;
+
+namespace {
+
+// Ticks beyond the threshold that a change needs after the first: the eleventh such tick makes it.
+constexpr int32_t phase_change_ticks = 10;
+constexpr float take_off_speed_kt = 30;  // above this the aircraft counts as flying
+constexpr float landing_speed_kt = 20;   // below this it counts as on the ground
+
+void change_phase() {
+    airborne = !airborne;
+    phase_counter = phase_change_ticks;
+    write_logbook_entry();
+}
+
+}  // namespace
+
+TimeParts split_seconds(uint32_t seconds) {
+    return TimeParts{static_cast<int32_t>(seconds / 3600), static_cast<int32_t>(seconds % 3600 / 60),
+                     static_cast<int32_t>(seconds % 60)};
+}
+
+void update_flight_phase() {
+    // An entry that the last attempt could not write goes to the file as soon as it can be opened.
+    write_unwritten_entries();
+
+    const float speed = aircraft.ground_speed_kt;
+    const bool beyond_threshold = airborne ? speed < landing_speed_kt : speed > take_off_speed_kt;
+    if (!beyond_threshold) {
+        phase_counter = phase_change_ticks;
+    } else if (phase_counter > 0) {
+        --phase_counter;
+    } else {
+        change_phase();
+    }
+}
+
+void write_logbook_entry() {
+    const TimeParts time = split_seconds(static_cast<uint32_t>(aircraft.clock_s));
+    char line[48];
+    std::snprintf(line, sizeof line, "Start %d %d\r\n", time.hours, time.minutes);
+    logbook.unwritten.emplace_back(line);
+    write_unwritten_entries();
+}
+
+bool write_unwritten_entries() {
+    if (logbook.unwritten.empty()) return true;
+    // Binary mode with CR LF written out: the file is the same on every system.
+    std::FILE* file = std::fopen(logbook_file_name, "ab");
+    if (file == nullptr) return false;
+    size_t written = 0;
+    while (written < logbook.unwritten.size()) {
+        const std::string& line = logbook.unwritten[written];
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) break;
+        ++written;
+    }
+    const bool closed = std::fclose(file) == 0;
+    if (closed) logbook.unwritten.erase(logbook.unwritten.begin(), logbook.unwritten.begin() + long(written));
+    return closed && logbook.unwritten.empty();
+}
