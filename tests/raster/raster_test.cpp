@@ -1,0 +1,601 @@
+// The software drawing surface: lines, raster modes, fills, clipping, text, trace, PNG, resize.
+#include "platform/raster/raster_surface.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace {
+
+using platform::Brush;
+using platform::Pen;
+using platform::PixelRect;
+using platform::RasterMode;
+using platform::Surface;
+
+constexpr int32_t int_min = std::numeric_limits<int32_t>::min();
+constexpr int32_t int_max = std::numeric_limits<int32_t>::max();
+
+// Colours in the pens' layout.
+constexpr uint32_t black = 0x000000;
+constexpr uint32_t white = 0xFFFFFF;
+constexpr uint32_t red = 0x0000FF;
+constexpr uint32_t green = 0x00FF00;
+
+// A surface that is destroyed with the test, and pens and brushes likewise.
+struct SurfaceHandle {
+    Surface* surface;
+    SurfaceHandle(int32_t width, int32_t height) : surface(raster::create_surface(width, height)) {}
+    ~SurfaceHandle() { raster::destroy_surface(surface); }
+    SurfaceHandle(const SurfaceHandle&) = delete;
+    SurfaceHandle& operator=(const SurfaceHandle&) = delete;
+    operator Surface*() const { return surface; }
+};
+
+void fill(Surface* surface, PixelRect rect, uint32_t colour) {
+    Brush* brush = platform::create_brush(colour);
+    platform::fill_rect(surface, rect, brush);
+    platform::delete_brush(brush);
+}
+
+void line(Surface* surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, int32_t width = 2,
+          RasterMode mode = RasterMode::copy) {
+    Pen* pen = platform::create_pen(width, colour);
+    platform::select_pen(surface, pen);
+    platform::set_raster_mode(surface, mode);
+    platform::move_to(surface, x0, y0);
+    platform::line_to(surface, x1, y1);
+    platform::delete_pen(pen);
+}
+
+// The surface as rows of '#' where the pixel has the colour and '.' elsewhere.
+std::vector<std::string> picture(const Surface* surface, uint32_t colour) {
+    std::vector<std::string> rows;
+    for (int32_t y = 0; y < raster::surface_height(surface); ++y) {
+        std::string row;
+        for (int32_t x = 0; x < raster::surface_width(surface); ++x) {
+            row += raster::pixel_colour(surface, x, y) == colour ? '#' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The part of a surface that starts at (left, top) and has the given size, as pixel values.
+std::vector<uint32_t> crop(const Surface* surface, int32_t left, int32_t top, int32_t width, int32_t height) {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = top; y < top + height; ++y) {
+        for (int32_t x = left; x < left + width; ++x) pixels.push_back(raster::pixel_colour(surface, x, y));
+    }
+    return pixels;
+}
+
+int count_colour(const Surface* surface, uint32_t colour) {
+    int count = 0;
+    for (int32_t y = 0; y < raster::surface_height(surface); ++y) {
+        for (int32_t x = 0; x < raster::surface_width(surface); ++x) {
+            if (raster::pixel_colour(surface, x, y) == colour) ++count;
+        }
+    }
+    return count;
+}
+
+// ---- Lines ----
+
+struct LineCase {
+    const char* name;
+    int32_t x0, y0, x1, y1;
+    int32_t width;
+    std::vector<std::string> expected;  // on an 8 x 6 surface
+};
+
+class LinePixelsTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LinePixelsTest, PaintsThePathWidenedToThePenWhicheverEndItStartsFrom) {
+    const LineCase& c = GetParam();
+    SurfaceHandle forward(8, 6);
+    line(forward, c.x0, c.y0, c.x1, c.y1, red, c.width);
+    EXPECT_EQ(picture(forward, red), c.expected);
+
+    SurfaceHandle backward(8, 6);
+    line(backward, c.x1, c.y1, c.x0, c.y0, red, c.width);
+    EXPECT_EQ(picture(backward, red), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raster, LinePixelsTest,
+    testing::Values(
+        LineCase{"horizontal", 1, 2, 5, 2, 2, {"........", "######..", "######..", "........", "........", "........"}},
+        LineCase{"vertical", 3, 1, 3, 4, 2, {"..##....", "..##....", "..##....", "..##....", "..##....", "........"}},
+        LineCase{"diagonal", 1, 1, 4, 4, 2, {"##......", "###.....", ".###....", "..###...", "...##...", "........"}},
+        LineCase{"zero_length", 3, 3, 3, 3, 2, {"........", "........", "..##....", "..##....", "........", "........"}},
+        // Halfway steps of a shallow line go down, to the larger row, in both directions.
+        LineCase{"shallow_thin", 0, 0, 4, 2, 1, {"#.......", ".##.....", "...##...", "........", "........", "........"}},
+        LineCase{"steep_thin", 1, 0, 3, 5, 1, {".#......", ".#......", "..#.....", "..#.....", "...#....", "...#...."}},
+        // The nib reaches one pixel up and left, so a line just past the right and bottom edges
+        // still paints the last column and row, and one two pixels past paints nothing.
+        LineCase{"past_right_edge", 8, 1, 8, 3, 2, {".......#", ".......#", ".......#", ".......#", "........", "........"}},
+        LineCase{"past_bottom_edge", 1, 6, 3, 6, 2, {"........", "........", "........", "........", "........", "####...."}},
+        LineCase{"two_past_the_edge", 9, 0, 9, 5, 2, {"........", "........", "........", "........", "........", "........"}},
+        LineCase{"at_top_left_corner", 0, 0, 0, 0, 2, {"#.......", "........", "........", "........", "........", "........"}}),
+    [](const testing::TestParamInfo<LineCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST(RasterLine, ContinuesFromTheEndOfTheLastLine) {
+    SurfaceHandle surface(8, 6);
+    Pen* pen = platform::create_pen(1, red);
+    platform::select_pen(surface, pen);
+    platform::move_to(surface, 1, 1);
+    platform::line_to(surface, 5, 1);
+    platform::line_to(surface, 5, 4);
+    platform::delete_pen(pen);
+    EXPECT_EQ(picture(surface, red),
+              (std::vector<std::string>{"........", ".#####..", ".....#..", ".....#..", ".....#..", "........"}));
+}
+
+TEST(RasterLine, APenDeletedWhileSelectedStillDrawsInItsColour) {
+    // The canvas releases its pen before it selects the next one.
+    SurfaceHandle surface(8, 6);
+    Pen* pen = platform::create_pen(2, green);
+    platform::select_pen(surface, pen);
+    platform::delete_pen(pen);
+    platform::move_to(surface, 1, 1);
+    platform::line_to(surface, 5, 1);
+    EXPECT_EQ(count_colour(surface, green), 12);
+}
+
+TEST(RasterLine, WithoutAPenDrawsNothingButMovesTheCurrentPosition) {
+    SurfaceHandle surface(8, 6);
+    platform::move_to(surface, 1, 1);
+    platform::line_to(surface, 6, 4);
+    EXPECT_EQ(count_colour(surface, raster::dialog_face_colour), 48);
+
+    Pen* pen = platform::create_pen(1, red);
+    platform::select_pen(surface, pen);
+    platform::select_pen(surface, nullptr);  // keeps the pen selected before
+    platform::line_to(surface, 6, 1);
+    platform::delete_pen(pen);
+    EXPECT_EQ(picture(surface, red),
+              (std::vector<std::string>{"........", "......#.", "......#.", "......#.", "......#.", "........"}));
+}
+
+// ---- Raster modes ----
+
+struct ModeCase {
+    uint32_t pen;
+    uint32_t beneath;
+    RasterMode mode;
+    uint32_t expected;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << std::hex << "pen " << c.pen << " over " << c.beneath << (c.mode == RasterMode::mask ? " mask" : " copy");
+}
+
+class RasterModeTest : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(RasterModeTest, CombinesThePenWithWhatLiesBeneath) {
+    const ModeCase& c = GetParam();
+    SurfaceHandle surface(10, 10);
+    fill(surface, {0, 0, 10, 10}, c.beneath);
+    line(surface, 2, 5, 8, 5, c.pen, 2, c.mode);
+    EXPECT_EQ(raster::pixel_colour(surface, 5, 5), c.expected);
+    EXPECT_EQ(raster::pixel_colour(surface, 5, 4), c.expected);
+    EXPECT_EQ(raster::pixel_colour(surface, 5, 6), c.beneath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Raster, RasterModeTest,
+                         testing::Values(ModeCase{black, white, RasterMode::mask, black},
+                                         ModeCase{black, 0x3C96C8, RasterMode::mask, black},
+                                         ModeCase{red, white, RasterMode::mask, red},
+                                         ModeCase{red, green, RasterMode::mask, black},
+                                         ModeCase{0x0F0FF0, 0x3C96C8, RasterMode::mask, 0x0C06C0},
+                                         ModeCase{red, green, RasterMode::copy, red},
+                                         ModeCase{white, black, RasterMode::copy, white}));
+
+// ---- Fills ----
+
+TEST(RasterFill, IncludesTheLeftAndTopEdgesAndExcludesTheRightAndBottom) {
+    SurfaceHandle surface(6, 5);
+    fill(surface, {1, 1, 4, 3}, red);
+    EXPECT_EQ(picture(surface, red), (std::vector<std::string>{"......", ".###..", ".###..", "......", "......"}));
+}
+
+TEST(RasterFill, StoresTheColourAsRedGreenBlueInThePixels) {
+    SurfaceHandle surface(2, 1);
+    fill(surface, {0, 0, 1, 1}, 0x332211);  // red 0x11, green 0x22, blue 0x33
+    EXPECT_EQ(raster::surface_pixels(surface)[0], 0x112233u);
+    EXPECT_EQ(raster::surface_pixels(surface)[1], 0xF0F0F0u);
+    EXPECT_EQ(raster::pixel_colour(surface, 0, 0), 0x332211u);
+}
+
+TEST(RasterFill, EmptyOrInvertedRectanglesFillNothing) {
+    SurfaceHandle surface(6, 5);
+    for (const PixelRect rect : {PixelRect{2, 2, 2, 4}, PixelRect{2, 2, 4, 2}, PixelRect{4, 1, 1, 3},
+                                 PixelRect{1, 3, 4, 1}, PixelRect{int_max, int_max, int_min, int_min}}) {
+        fill(surface, rect, red);
+    }
+    EXPECT_EQ(count_colour(surface, red), 0);
+}
+
+TEST(RasterFill, IsClippedToTheSurfaceAtAnyCoordinates) {
+    SurfaceHandle surface(6, 5);
+    fill(surface, {int_min, int_min, int_max, int_max}, red);
+    EXPECT_EQ(count_colour(surface, red), 30);
+
+    fill(surface, {-3, 2, 2, int_max}, green);
+    EXPECT_EQ(picture(surface, green), (std::vector<std::string>{"......", "......", "##....", "##....", "##...."}));
+}
+
+TEST(RasterFill, IgnoresTheRasterMode) {
+    SurfaceHandle surface(4, 4);
+    fill(surface, {0, 0, 4, 4}, green);
+    Pen* pen = platform::create_pen(2, black);
+    platform::select_pen(surface, pen);
+    platform::set_raster_mode(surface, RasterMode::mask);
+    fill(surface, {0, 0, 4, 4}, red);
+    platform::delete_pen(pen);
+    EXPECT_EQ(count_colour(surface, red), 16);
+}
+
+// ---- Clipping of lines far off the surface ----
+
+struct FarLineCase {
+    int32_t x0, y0, x1, y1;
+};
+
+void PrintTo(const FarLineCase& c, std::ostream* out) {
+    *out << "(" << c.x0 << ", " << c.y0 << ") to (" << c.x1 << ", " << c.y1 << ")";
+}
+
+class FarLineTest : public testing::TestWithParam<FarLineCase> {};
+
+// The same line on a surface big enough to hold it whole, seen through a window the size of the
+// small surface, is the reference for what the clipped line must paint.
+TEST_P(FarLineTest, PaintsThePixelsTheWholeLineWould) {
+    const FarLineCase& c = GetParam();
+    constexpr int32_t offset = 700;
+    SurfaceHandle whole(1500, 1500);
+    line(whole, c.x0 + offset, c.y0 + offset, c.x1 + offset, c.y1 + offset, red);
+    SurfaceHandle clipped(40, 30);
+    line(clipped, c.x0, c.y0, c.x1, c.y1, red);
+    EXPECT_GT(count_colour(clipped, red), 0);
+    EXPECT_EQ(crop(whole, offset, offset, 40, 30), crop(clipped, 0, 0, 40, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Raster, FarLineTest,
+                         testing::Values(FarLineCase{-600, -450, 640, 480}, FarLineCase{640, 480, -600, -450},
+                                         FarLineCase{-650, 17, 690, 5}, FarLineCase{13, -680, 31, 690},
+                                         FarLineCase{690, -20, -500, 40}, FarLineCase{-7, 690, 33, -690},
+                                         FarLineCase{-600, 10, 20, 20}, FarLineCase{20, 20, 600, -300}));
+
+TEST(RasterFarLine, LinesOverTheWholeInt32RangeAreExact) {
+    SurfaceHandle surface(20, 20);
+    line(surface, int_min, 5, int_max, 5, red);
+    line(surface, 12, int_max, 12, int_min, green);
+    EXPECT_EQ(picture(surface, red)[4], "###########..#######");
+    EXPECT_EQ(picture(surface, red)[5], "###########..#######");
+    EXPECT_EQ(picture(surface, green)[0], "...........##.......");
+    EXPECT_EQ(picture(surface, green)[19], "...........##.......");
+    EXPECT_EQ(count_colour(surface, red), 36);
+    EXPECT_EQ(count_colour(surface, green), 40);
+
+    // y = x from one corner of the range to the other.
+    SurfaceHandle diagonal(20, 20);
+    line(diagonal, int_min, int_min, int_max, int_max, red);
+    for (int32_t k = 0; k < 20; ++k) EXPECT_EQ(raster::pixel_colour(diagonal, k, k), red) << k;
+    EXPECT_EQ(count_colour(diagonal, red), 20 + 19 + 19);
+}
+
+TEST(RasterFarLine, ASlopedLineFromTheEndsOfTheRangeMatchesTheShortLineOfTheSameSlope) {
+    // Both lines pass exactly through (centre, centre) with the slope 3/7, so their pixels agree
+    // wherever both reach.
+    constexpr int32_t centre = 10;
+    constexpr int64_t far = 306783376;
+    static_assert(centre + 7 * far <= int_max && centre - 7 * far >= int_min);
+    const auto far_end = [](int64_t steps, int64_t sign) { return static_cast<int32_t>(centre + sign * steps); };
+
+    SurfaceHandle huge(24, 20);
+    line(huge, far_end(7 * far, -1), far_end(3 * far, -1), far_end(7 * far, 1), far_end(3 * far, 1), red);
+    SurfaceHandle reference(24, 20);
+    line(reference, centre - 70, centre - 30, centre + 70, centre + 30, red);
+    EXPECT_GT(count_colour(reference, red), 0);
+    EXPECT_EQ(crop(huge, 0, 0, 24, 20), crop(reference, 0, 0, 24, 20));
+}
+
+TEST(RasterFarLine, LinesThatMissTheSurfaceDrawNothing) {
+    SurfaceHandle surface(20, 20);
+    line(surface, int_min, int_min, int_min, int_max, red);
+    line(surface, int_max, int_min, int_max, int_max, red);
+    line(surface, int_min, int_min, int_max, int_min, red);
+    line(surface, int_min, int_max, int_max, int_max, red);
+    // One pixel short of the top-left corner, whose nib would reach (0, 0).
+    line(surface, -10, 9, 9, -10, red);
+    // Over the columns of the surface far above it, and over its rows far to the right.
+    line(surface, 0, -100002, 100022, 20, red);
+    EXPECT_EQ(count_colour(surface, red), 0);
+}
+
+// ---- Text ----
+
+class RasterTextTest : public testing::Test {
+protected:
+    static constexpr uint32_t background = 0x3C96C8;
+    SurfaceHandle surface{80, 40};
+
+    void SetUp() override { fill(surface, {0, 0, 80, 40}, background); }
+
+    // The rows of the cell that hold black pixels, first and last.
+    std::pair<int32_t, int32_t> ink_rows(int32_t x, int32_t y, int32_t width) const {
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t row = 0; row < raster::text_cell_height; ++row) {
+            for (int32_t column = 0; column < width; ++column) {
+                if (raster::pixel_colour(surface, x + column, y + row) != black) continue;
+                if (first < 0) first = row;
+                last = row;
+            }
+        }
+        return {first, last};
+    }
+};
+
+TEST_F(RasterTextTest, DrawsBlackOnAWhiteCellOfTheTextsWidthAndSixteenRows) {
+    // Neither the pen nor the raster mode touches text.
+    Pen* pen = platform::create_pen(2, red);
+    platform::select_pen(surface, pen);
+    platform::set_raster_mode(surface, RasterMode::mask);
+    platform::draw_text(surface, 5, 7, "Ag 12");
+    platform::delete_pen(pen);
+
+    const int32_t width = raster::text_width("Ag 12");
+    ASSERT_GT(width, 20);
+    ASSERT_LT(width, 75);
+    int blacks = 0;
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < 80; ++x) {
+            const uint32_t colour = raster::pixel_colour(surface, x, y);
+            const bool in_cell = x >= 5 && x < 5 + width && y >= 7 && y < 7 + raster::text_cell_height;
+            if (in_cell) {
+                EXPECT_TRUE(colour == white || colour == black) << x << "," << y;
+                blacks += colour == black ? 1 : 0;
+            } else {
+                EXPECT_EQ(colour, background) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(blacks, 30);
+}
+
+TEST_F(RasterTextTest, TheFontIsProportionalAndTheCellIsTheSumOfTheAdvances) {
+    EXPECT_LT(raster::text_width("i"), raster::text_width("W"));
+    EXPECT_EQ(raster::text_width("iW%d"), raster::text_width("i") + raster::text_width("W") +
+                                              raster::text_width("%") + raster::text_width("d"));
+    EXPECT_EQ(raster::text_width(""), 0);
+}
+
+TEST_F(RasterTextTest, DescendersStayInsideTheCellBelowTheCapitals) {
+    const int32_t capital_width = raster::text_width("H");
+    platform::draw_text(surface, 2, 2, "H");
+    platform::draw_text(surface, 40, 2, "g");
+    const auto [capital_top, capital_bottom] = ink_rows(2, 2, capital_width);
+    const auto [descender_top, descender_bottom] = ink_rows(40, 2, raster::text_width("g"));
+    EXPECT_GE(capital_top, 1);
+    EXPECT_GE(capital_bottom - capital_top + 1, 8);  // a capital is drawn at a readable size
+    EXPECT_GT(descender_bottom, capital_bottom + 1);
+}
+
+TEST_F(RasterTextTest, EmptyTextDrawsNothing) {
+    platform::draw_text(surface, 5, 5, "");
+    EXPECT_EQ(count_colour(surface, background), 80 * 40);
+}
+
+TEST_F(RasterTextTest, TextPartlyOffTheSurfaceShowsTheSamePixelsAsTextOnIt) {
+    SurfaceHandle shifted(80, 40);
+    fill(shifted, {0, 0, 80, 40}, background);
+    platform::draw_text(surface, 10, 8, "Wind 270");
+    platform::draw_text(shifted, -6, -5, "Wind 270");
+    EXPECT_EQ(crop(surface, 16, 13, 64, 27), crop(shifted, 0, 0, 64, 27));
+
+    // Far off, at the ends of the coordinate range, nothing shows.
+    SurfaceHandle far(80, 40);
+    platform::draw_text(far, int_max, int_max, "Wind 270");
+    platform::draw_text(far, int_min, int_min, "Wind 270");
+    platform::draw_text(far, int_max - 3, 0, "Wind 270");
+    EXPECT_EQ(count_colour(far, raster::dialog_face_colour), 80 * 40);
+}
+
+TEST(RasterTextWithoutFont, DrawsEightPixelWhiteCellsAndWarnsOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto draw_without_fonts = [] {
+        bool drawn = false;
+        {
+            // A font configuration that knows no fonts at all.
+            ScratchDir dir;
+            dir.write("no-fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+            setenv("FONTCONFIG_FILE", (dir.path() / "no-fonts.conf").c_str(), 1);
+
+            SurfaceHandle surface(40, 20);
+            platform::draw_text(surface, 2, 1, "ab");
+            platform::draw_text(surface, 2, 1, "abc");
+            drawn = count_colour(surface, white) == 24 * 16 && raster::pixel_colour(surface, 2, 1) == white &&
+                    raster::pixel_colour(surface, 25, 16) == white &&
+                    raster::pixel_colour(surface, 26, 16) == raster::dialog_face_colour &&
+                    raster::pixel_colour(surface, 25, 17) == raster::dialog_face_colour &&
+                    raster::text_width("abcd") == 32;
+        }
+        std::exit(drawn ? 0 : 1);
+    };
+    EXPECT_EXIT(draw_without_fonts(), testing::ExitedWithCode(0), "^warning: no font found[^\n]*\n$");
+}
+
+// ---- Trace ----
+
+class RasterTraceTest : public testing::Test {
+protected:
+    std::FILE* file = std::tmpfile();
+    SurfaceHandle surface{20, 20};
+
+    void SetUp() override {
+        ASSERT_NE(file, nullptr);
+        raster::set_trace(surface, file);
+    }
+    void TearDown() override {
+        if (file != nullptr) std::fclose(file);
+    }
+
+    std::string written() const {
+        std::fflush(file);
+        std::rewind(file);
+        std::string text;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+        return text;
+    }
+};
+
+TEST_F(RasterTraceTest, WritesOneLinePerDrawingOperationWithTheCoordinatesAsPassed) {
+    fill(surface, {-5, 0, 241, 271}, 150 + 196 * 256 + 255 * 65536);
+    Pen* black_pen = platform::create_pen(2, black);
+    Pen* red_pen = platform::create_pen(2, red);
+    platform::select_pen(surface, black_pen);
+    platform::set_raster_mode(surface, RasterMode::mask);
+    platform::move_to(surface, 3, -4);
+    platform::line_to(surface, int_max, int_min);
+    platform::select_pen(surface, red_pen);
+    platform::set_raster_mode(surface, RasterMode::copy);
+    platform::line_to(surface, 7, 8);
+    platform::draw_text(surface, 1, 28, "say \"hi\" \\ 100%");
+    platform::draw_text(surface, -3, 40, "");
+    platform::delete_pen(black_pen);
+    platform::delete_pen(red_pen);
+
+    EXPECT_EQ(written(),
+              "fill -5 0 241 271 150 196 255\n"
+              "line 3 -4 2147483647 -2147483648 0 0 0 mask\n"
+              "line 2147483647 -2147483648 7 8 255 0 0 copy\n"
+              "text 1 28 \"say \\\"hi\\\" \\\\ 100%\"\n"
+              "text -3 40 \"\"\n");
+}
+
+TEST_F(RasterTraceTest, OperationsThatCannotDrawAreNotTraced) {
+    platform::move_to(surface, 1, 1);
+    platform::line_to(surface, 5, 5);  // no pen yet
+    platform::fill_rect(surface, {0, 0, 5, 5}, nullptr);
+    Pen* pen = platform::create_pen(2, green);
+    platform::select_pen(surface, pen);
+    platform::line_to(surface, 6, 6);
+    raster::set_trace(surface, nullptr);
+    platform::line_to(surface, 7, 7);
+    platform::delete_pen(pen);
+    EXPECT_EQ(written(), "line 5 5 6 6 0 255 0 copy\n");
+}
+
+// ---- A null surface, as before the window's surface exists ----
+
+TEST(RasterNullSurface, EveryCallDoesNothing) {
+    Pen* pen = platform::create_pen(2, red);
+    Brush* brush = platform::create_brush(red);
+    platform::select_pen(nullptr, pen);
+    platform::set_raster_mode(nullptr, RasterMode::mask);
+    platform::move_to(nullptr, 1, 1);
+    platform::line_to(nullptr, 5, 5);
+    platform::fill_rect(nullptr, {0, 0, 5, 5}, brush);
+    platform::draw_text(nullptr, 1, 1, "text");
+    raster::set_trace(nullptr, stdout);
+    raster::resize_surface(nullptr, 4, 4);
+    raster::destroy_surface(nullptr);
+    platform::delete_pen(pen);
+    platform::delete_brush(brush);
+    platform::delete_pen(nullptr);
+    platform::delete_brush(nullptr);
+
+    EXPECT_EQ(raster::surface_width(nullptr), 0);
+    EXPECT_EQ(raster::surface_height(nullptr), 0);
+    EXPECT_TRUE(raster::surface_pixels(nullptr).empty());
+    EXPECT_FALSE(raster::write_png(nullptr, "never.png"));
+}
+
+// ---- PNG ----
+
+struct PngPicture {
+    uint32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<png_byte> rgb;
+};
+
+PngPicture read_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    PngPicture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    picture.format = image.format;
+    picture.width = image.width;
+    picture.height = image.height;
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) picture.rgb.clear();
+    return picture;
+}
+
+TEST(RasterPng, WritesAnEightBitRgbPictureOfTheSurface) {
+    ScratchDir dir;
+    SurfaceHandle surface(5, 3);
+    fill(surface, {0, 0, 1, 1}, 0x332211);
+    fill(surface, {4, 2, 5, 3}, red);
+    ASSERT_TRUE(raster::write_png(surface, "picture.png"));
+
+    const PngPicture picture = read_png("picture.png");
+    EXPECT_EQ(picture.format, static_cast<uint32_t>(PNG_FORMAT_RGB));
+    EXPECT_EQ(picture.width, 5u);
+    EXPECT_EQ(picture.height, 3u);
+    ASSERT_EQ(picture.rgb.size(), 5u * 3u * 3u);
+    EXPECT_EQ(std::vector<png_byte>(picture.rgb.begin(), picture.rgb.begin() + 6),
+              (std::vector<png_byte>{0x11, 0x22, 0x33, 0xF0, 0xF0, 0xF0}));
+    EXPECT_EQ(std::vector<png_byte>(picture.rgb.end() - 3, picture.rgb.end()), (std::vector<png_byte>{255, 0, 0}));
+}
+
+TEST(RasterPng, FailsWhenTheFileCannotBeWrittenAndLeavesNoFile) {
+    ScratchDir dir;
+    SurfaceHandle surface(5, 3);
+    EXPECT_FALSE(raster::write_png(surface, "no-such-folder/picture.png"));
+
+    // A surface without pixels is refused by libpng itself.
+    SurfaceHandle empty(0, 0);
+    EXPECT_FALSE(raster::write_png(empty, "empty.png"));
+    EXPECT_FALSE(std::filesystem::exists("empty.png"));
+}
+
+// ---- Size ----
+
+TEST(RasterSurface, StartsInTheDialogFaceColour) {
+    SurfaceHandle surface(241, 271);
+    EXPECT_EQ(raster::surface_width(surface), 241);
+    EXPECT_EQ(raster::surface_height(surface), 271);
+    EXPECT_EQ(raster::surface_pixels(surface).size(), 241u * 271u);
+    EXPECT_EQ(count_colour(surface, raster::dialog_face_colour), 241 * 271);
+}
+
+TEST(RasterSurface, ResizeKeepsTheOverlapAndPaintsTheNewAreaInTheDialogFaceColour) {
+    SurfaceHandle surface(4, 3);
+    fill(surface, {0, 0, 4, 3}, red);
+    raster::resize_surface(surface, 6, 2);
+    EXPECT_EQ(raster::surface_width(surface), 6);
+    EXPECT_EQ(raster::surface_height(surface), 2);
+    EXPECT_EQ(picture(surface, red), (std::vector<std::string>{"####..", "####.."}));
+    EXPECT_EQ(raster::pixel_colour(surface, 5, 1), raster::dialog_face_colour);
+
+    raster::resize_surface(surface, 3, 4);
+    EXPECT_EQ(picture(surface, red), (std::vector<std::string>{"###", "###", "...", "..."}));
+    EXPECT_EQ(count_colour(surface, raster::dialog_face_colour), 6);
+}
+
+}  // namespace
