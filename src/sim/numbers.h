@@ -13,3 +13,11 @@ inline int32_t truncate_to_int32(double value) {
     if (value <= -2147483649.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
+
+// Adds a pixel offset to a coordinate; far-off coordinates stay at the 32-bit limits.
+inline int32_t add_saturated(int32_t value, int32_t offset) {
+    const int64_t sum = int64_t{value} + offset;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}

@@ -1,0 +1,125 @@
+#include "app/main_dialog.h"
+
+#include "app/tick_cycle.h"
+#include "data/initial_state.h"
+#include "data/route.h"
+#include "data/waypoints.h"
+#include "data/zones.h"
+#include "layers/aircraft_symbol.h"
+#include "platform/messages.h"
+#include "sim/aircraft.h"
+#include "view/canvas.h"
+#include "view/view_state.h"
+
+platform::Surface* dialog_surface = nullptr;
+platform::PixelRect sky_rect;
+platform::PixelRect ground_rect;
+
+namespace {
+
+constexpr int32_t tick_period = 4000;
+constexpr int32_t start_pause_ms = 1000;
+constexpr float start_map_width_nm = 8;
+// Zooming in stops at this map width.
+constexpr float narrowest_map_width_nm = 0.5f;
+
+// A left turn is 3 degrees and a right turn 4, each converted with the program's own pi.
+constexpr double left_turn_rad = 0.05235983333333333;   // 3 * 3.14159 / 180
+constexpr double right_turn_rad = 0.0698131111111111;   // 4 * 3.14159 / 180
+// The track wraps at this value, not at two pi.
+constexpr double track_wrap_rad = 6.28;
+
+void turn_left() {
+    aircraft.track_rad = static_cast<float>(double(aircraft.track_rad) - left_turn_rad);
+    if (aircraft.track_rad < 0) aircraft.track_rad = static_cast<float>(aircraft.track_rad + track_wrap_rad);
+    draw_readouts();
+}
+
+void turn_right() {
+    aircraft.track_rad = static_cast<float>(double(aircraft.track_rad) + right_turn_rad);
+    if (aircraft.track_rad > track_wrap_rad) aircraft.track_rad = static_cast<float>(aircraft.track_rad - track_wrap_rad);
+    draw_readouts();
+}
+
+void zoom_out() {
+    view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
+    apply_map_width();
+}
+
+void zoom_in() {
+    if (view.map_width_nm > narrowest_map_width_nm) view.map_width_nm = static_cast<float>(view.map_width_nm / 2.0);
+    apply_map_width();
+}
+
+void load_route_command(platform::Window* window) {
+    route.loaded = false;
+    if (!load_route(window)) platform::show_message_box("No route", "Route error");
+}
+
+int32_t run_command(platform::Window* window, uint16_t control_id) {
+    switch (control_id) {
+        case control::ok:
+            platform::end_dialog(window, 1);
+            return 1;
+        case control::route:
+            load_route_command(window);
+            return 1;
+        case control::zoom_out:
+            zoom_out();
+            return 0;
+        case control::zoom_in:
+            zoom_in();
+            return 0;
+        case control::turn_left:
+            turn_left();
+            return 0;
+        case control::turn_right:
+            turn_right();
+            return 0;
+        default:  // the hidden edit fields and the static texts
+            return 0;
+    }
+}
+
+}  // namespace
+
+void prepare_program_entry() {
+    tick_count = 0;
+    tick_period_ms = tick_period;
+}
+
+void initialise_dialog(platform::Window* window) {
+    platform::pause_ms(start_pause_ms);
+    dialog_surface = platform::window_surface(window);
+    canvas.target = dialog_surface;
+    if (!load_waypoints()) platform::show_message_box("No waypoints", "Waypoint errors");
+    load_zones();
+    load_initial_state();
+    view.map_width_nm = start_map_width_nm;
+    apply_map_width();
+    sky_rect = {0, 0, client_width_px, view.horizon_row};
+    ground_rect = {0, view.horizon_row, client_width_px, client_height_px};
+    platform::start_timer(window, tick_timer_id, tick_period_ms);
+    platform::post_timer_message(window, tick_timer_id);
+}
+
+int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_t word_parameter, intptr_t) {
+    setup_canvas(dialog_surface, window);
+    switch (message_id) {
+        case message::init_dialog:
+            initialise_dialog(window);
+            return 1;
+        case message::command:
+            return run_command(window, static_cast<uint16_t>(word_parameter & 0xFFFF));
+        case message::timer:
+            return run_tick(window, word_parameter);
+        case message::close:
+            platform::stop_timer(window, tick_timer_id);
+            platform::end_dialog(window, 0);
+            return 1;
+        case message::size:
+            return 1;
+        default:
+            return 0;
+    }
+}

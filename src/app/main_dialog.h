@@ -1,0 +1,26 @@
+// The main dialog: the one window of the program. Its procedure prepares the canvas for every
+// message, initialises the system when the dialog is created, carries out the buttons' commands
+// and ends the dialog on a close request; the timer message runs the tick.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// The dialog's drawing surface, obtained once when the dialog is created.
+extern platform::Surface* dialog_surface;
+extern platform::PixelRect sky_rect;
+extern platform::PixelRect ground_rect;
+
+// What the program entry sets before the dialog is created: the tick period and the tick count.
+void prepare_program_entry();
+
+// The dialog procedure: 1 when the message was handled, 0 when not.
+int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_t word_parameter,
+                         intptr_t long_parameter);
+
+void initialise_dialog(platform::Window* window);
+
+// Dialog template 1001 is laid out for a client area of this size.
+constexpr int32_t client_width_px = 240;
+constexpr int32_t client_height_px = 270;

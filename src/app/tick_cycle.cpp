@@ -1,0 +1,86 @@
+#include "app/tick_cycle.h"
+
+#include "app/main_dialog.h"
+#include "data/route.h"
+#include "layers/aircraft_symbol.h"
+#include "layers/next_waypoint.h"
+#include "layers/route_layer.h"
+#include "layers/waypoint_layer.h"
+#include "layers/zone_layer.h"
+#include "platform/messages.h"
+#include "sim/aircraft.h"
+#include "sim/flight_phase.h"
+#include "sim/numbers.h"
+#include "view/canvas.h"
+
+int32_t tick_count = 0;
+
+namespace {
+
+struct ButtonLabel {
+    const char* text;
+    int32_t x;
+    int32_t y;
+};
+
+// The map covers the buttons; their labels are drawn again at their places, last of all.
+constexpr ButtonLabel button_labels[] = {
+    {"Route", 0, 88}, {" -- ", 0, 0}, {" + ", 222, 0}, {" < ", 100, 253}, {" > ", 125, 253},
+};
+
+void draw_countdown() {
+    // The seconds left until the quitting tick.
+    const int32_t seconds_left = (quit_after_ticks + 1 - tick_count) * tick_period_ms / 1000;
+    set_text_position(50, 1);
+    draw_text_line(format_label("Will quit in %d seconds", seconds_left));
+}
+
+}  // namespace
+
+int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
+    if (timer_id != tick_timer_id) return 1;
+
+    simulation_step();
+
+    set_colour(150, 196, 255);
+    fill_rectangle(sky_rect);
+    set_colour(196, 255, 196);
+    fill_rectangle(ground_rect);
+
+    set_text_position(0, 252);
+    draw_text_line(format_label("LA %d %d", aircraft.lat_deg, truncate_to_int32(aircraft.lat_min)));
+
+    if (tick_count > countdown_after_ticks) draw_countdown();
+
+    const int32_t ticks_before = tick_count;
+    ++tick_count;
+    if (ticks_before > quit_after_ticks) {
+        platform::stop_timer(window, tick_timer_id);
+        platform::end_dialog(window, 0);
+        return 0;
+    }
+
+    set_text_position(184, 252);
+    draw_text_line(format_label("LO %d %d  ", aircraft.lon_deg, truncate_to_int32(aircraft.lon_min)));
+
+    draw_zone_layer();
+    draw_waypoint_layer();
+    if (route.loaded) {
+        draw_route_layer();
+        draw_next_waypoint();
+    } else {
+        set_text_position(0, 236);
+        draw_text_line("No route");
+    }
+    draw_aircraft_symbol();
+    draw_track_marks();
+    draw_readouts();
+
+    update_flight_phase();
+
+    for (const ButtonLabel& label : button_labels) {
+        set_text_position(label.x, label.y);
+        draw_text_line(label.text);
+    }
+    return 0;
+}

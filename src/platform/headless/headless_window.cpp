@@ -1,0 +1,52 @@
+#include "platform/headless/headless_window.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+// Message boxes have no owner window; the one window of the run is where they are traced.
+Window* the_window = nullptr;
+}  // namespace
+
+void set_message_window(Window* window) { the_window = window; }
+
+PixelRect client_rect(Window* window) { return PixelRect{0, 0, window->client_width, window->client_height}; }
+
+Surface* window_surface(Window* window) { return window->surface; }
+
+void start_timer(Window* window, uint32_t, int32_t) { window->timer_running = true; }
+
+void stop_timer(Window* window, uint32_t) { window->timer_running = false; }
+
+void post_timer_message(Window* window, uint32_t) { ++window->posted_timer_messages; }
+
+void end_dialog(Window* window, int32_t result) {
+    if (!window->dialog_result) window->dialog_result = result;
+}
+
+void show_message_box(std::string_view text, std::string_view caption) {
+    std::fprintf(stderr, "message: %.*s: %.*s\n", int(caption.size()), caption.data(), int(text.size()), text.data());
+    if (the_window != nullptr && the_window->trace != nullptr) {
+        std::fprintf(the_window->trace, "message %s %s\n", trace_quoted(caption).c_str(), trace_quoted(text).c_str());
+    }
+}
+
+std::optional<std::string> ask_open_file(Window* owner, std::string_view, std::string_view, std::string_view) {
+    std::optional<std::string> answer = std::move(owner->open_file_answer);
+    owner->open_file_answer.reset();
+    return answer;
+}
+
+void pause_ms(int32_t) {}  // the virtual clock does not wait
+
+}  // namespace platform
+
+std::string trace_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}

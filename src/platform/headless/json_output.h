@@ -1,0 +1,19 @@
+// The machine-readable outputs of a headless run: a state line after every tick and the tables
+// as read from the data files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "sim/aircraft.h"
+
+// A JSON string: '"', '\' and every byte below 0x20 or above 0x7E escaped.
+std::string json_string(std::string_view text);
+// A float that reads back to the same value ("%.9g"); null where JSON has no number for it.
+std::string json_float(float value);
+
+void write_state_line(std::FILE* file, int32_t tick);
+// The initial state is the aircraft as the dialog initialisation left it, before the first tick.
+void write_tables_document(std::FILE* file, const AircraftState& initial_state);

@@ -1,0 +1,261 @@
+// simulator_pc_headless: the simulator without a window, on a virtual clock. It runs the same
+// dialog procedure as the desktop programs, delivers scripted button presses between ticks, and
+// writes pictures, a drawing trace, the state after every tick and the tables it read.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "platform/headless/events.h"
+#include "platform/headless/headless_window.h"
+#include "platform/headless/json_output.h"
+#include "platform/messages.h"
+#include "platform/raster/raster_surface.h"
+#include "sim/aircraft.h"
+#include "sim/flight_phase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* program_name = "simulator_pc_headless";
+
+struct Options {
+    std::optional<std::string> dir;
+    std::optional<int32_t> ticks;
+    std::optional<std::string> events;
+    std::optional<std::string> png;
+    std::optional<std::string> frames;
+    std::optional<std::string> trace;
+    std::optional<std::string> state;
+    std::optional<std::string> dump_tables;
+};
+
+constexpr const char* usage =
+    "usage: simulator_pc_headless [--dir DIR] [--ticks N] [--events FILE] [--png FILE] [--frames DIR]\n"
+    "                             [--trace FILE] [--state FILE] [--dump-tables FILE]\n";
+
+bool parse_count(const char* text, int32_t& value) {
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 0 || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+bool parse_options(int argc, char** argv, Options& options, std::string& error) {
+    struct PathOption {
+        const char* name;
+        std::optional<std::string> Options::*field;
+    };
+    const PathOption path_options[] = {
+        {"--dir", &Options::dir},       {"--events", &Options::events},       {"--png", &Options::png},
+        {"--frames", &Options::frames}, {"--trace", &Options::trace},         {"--state", &Options::state},
+        {"--dump-tables", &Options::dump_tables},
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
+            return false;
+        }
+        const char* value = argv[++i];
+        if (option == "--ticks") {
+            int32_t ticks = 0;
+            if (!parse_count(value, ticks)) {
+                error = "--ticks needs a whole number of 0 or more, not '" + std::string(value) + "'";
+                return false;
+            }
+            options.ticks = ticks;
+            continue;
+        }
+        bool known = false;
+        for (const PathOption& path_option : path_options) {
+            if (option != path_option.name) continue;
+            if (*value == '\0') {
+                error = option + " needs a value";
+                return false;
+            }
+            options.*path_option.field = value;
+            known = true;
+        }
+        if (!known) {
+            error = "unknown option " + option;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Output paths are taken relative to where the program was started, before it enters --dir.
+void make_absolute(std::optional<std::string>& path) {
+    if (path) path = fs::absolute(*path).string();
+}
+
+struct Outputs {
+    std::FILE* trace = nullptr;
+    std::FILE* state = nullptr;
+    std::FILE* tables = nullptr;
+
+    ~Outputs() {
+        for (std::FILE* file : {trace, state, tables}) {
+            if (file != nullptr) std::fclose(file);
+        }
+    }
+};
+
+bool open_output(const std::optional<std::string>& path, std::FILE*& file, std::string& error) {
+    if (!path) return true;
+    file = std::fopen(path->c_str(), "wb");
+    if (file == nullptr) error = "cannot write " + *path;
+    return file != nullptr;
+}
+
+class Run {
+public:
+    Run(const Options& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
+
+    int32_t fly(const std::vector<Event>& events);
+
+private:
+    int32_t deliver(uint32_t message, uintptr_t word_parameter = 0) {
+        return main_dialog_proc(&window_, message, word_parameter, 0);
+    }
+    void deliver_event(const Event& event);
+    void command(uint16_t control_id) {
+        if (window_.trace != nullptr) std::fprintf(window_.trace, "command %u\n", unsigned(control_id));
+        deliver(message::command, control_id);
+    }
+    void run_tick(int32_t tick);
+    void report_unwritten_logbook();
+
+    const Options& options_;
+    const Outputs& outputs_;
+    platform::Window window_;
+    size_t reported_unwritten_ = 0;
+};
+
+void Run::deliver_event(const Event& event) {
+    switch (event.kind) {
+        case EventKind::zoom_out: command(control::zoom_out); break;
+        case EventKind::zoom_in: command(control::zoom_in); break;
+        case EventKind::left: command(control::turn_left); break;
+        case EventKind::right: command(control::turn_right); break;
+        case EventKind::route:
+            window_.open_file_answer = event.path;
+            command(control::route);
+            break;
+        case EventKind::route_cancel:
+            window_.open_file_answer.reset();
+            command(control::route);
+            break;
+        case EventKind::ok: command(control::ok); break;
+        case EventKind::close: deliver(message::close); break;
+        case EventKind::resize:
+            window_.client_width = event.width;
+            window_.client_height = event.height;
+            raster::resize_surface(window_.surface, event.width, event.height);
+            deliver(message::size);
+            break;
+    }
+}
+
+void Run::report_unwritten_logbook() {
+    const size_t unwritten = logbook.unwritten.size();
+    if (unwritten > reported_unwritten_) {
+        std::fprintf(stderr, "logbook: cannot append to %s; %zu entr%s kept until it can be\n", logbook_file_name,
+                     unwritten, unwritten == 1 ? "y" : "ies");
+    } else if (unwritten == 0 && reported_unwritten_ > 0) {
+        std::fprintf(stderr, "logbook: the kept entries are written to %s\n", logbook_file_name);
+    }
+    reported_unwritten_ = unwritten;
+}
+
+void Run::run_tick(int32_t tick) {
+    if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
+    if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
+    deliver(message::timer, tick_timer_id);
+    report_unwritten_logbook();
+    if (outputs_.state != nullptr) write_state_line(outputs_.state, tick);
+    if (options_.frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tick-%04d.png", tick);
+        const std::string path = (fs::path(*options_.frames) / name).string();
+        if (!raster::write_png(window_.surface, path)) std::fprintf(stderr, "%s: cannot write %s\n", program_name, path.c_str());
+    }
+}
+
+int32_t Run::fly(const std::vector<Event>& events) {
+    window_.client_width = client_width_px;
+    window_.client_height = client_height_px;
+    window_.surface = raster::create_surface(client_width_px, client_height_px);
+    window_.trace = outputs_.trace;
+    platform::set_message_window(&window_);
+    raster::set_trace(window_.surface, outputs_.trace);
+
+    prepare_program_entry();
+    deliver(message::init_dialog);
+    const AircraftState initial_state = aircraft;
+
+    size_t next_event = 0;
+    for (int32_t tick = 1; !window_.dialog_result; ++tick) {
+        if (options_.ticks && tick > *options_.ticks) break;
+        while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
+            deliver_event(events[next_event++]);
+        }
+        // Without the timer and a posted message no further tick would come.
+        if (window_.dialog_result || (!window_.timer_running && window_.posted_timer_messages == 0)) break;
+        run_tick(tick);
+    }
+
+    if (options_.png && !raster::write_png(window_.surface, *options_.png)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", program_name, options_.png->c_str());
+    }
+    if (outputs_.tables != nullptr) write_tables_document(outputs_.tables, initial_state);
+    platform::set_message_window(nullptr);
+    raster::destroy_surface(window_.surface);
+    return window_.dialog_result.value_or(0);
+}
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parse_options(argc, argv, options, error)) {
+        std::fputs(usage, stderr);
+        return fail(error);
+    }
+    std::vector<Event> events;
+    if (options.events && !read_events(*options.events, events, error)) return fail(error);
+
+    for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables}) {
+        make_absolute(*path);
+    }
+    if (options.dir) {
+        std::error_code failed;
+        fs::current_path(*options.dir, failed);
+        if (failed) return fail("cannot work in " + *options.dir + ": " + failed.message());
+    }
+    if (options.frames) {
+        std::error_code failed;
+        fs::create_directories(*options.frames, failed);
+        if (failed) return fail("cannot make " + *options.frames + ": " + failed.message());
+    }
+
+    Outputs outputs;
+    if (!open_output(options.trace, outputs.trace, error) || !open_output(options.state, outputs.state, error) ||
+        !open_output(options.dump_tables, outputs.tables, error)) {
+        return fail(error);
+    }
+    Run run(options, outputs);
+    return run.fly(events);
+}

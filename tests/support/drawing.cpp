@@ -1,0 +1,76 @@
+#include "support/drawing.h"
+
+#include "app/main_dialog.h"
+#include "app/tick_cycle.h"
+#include "data/route.h"
+#include "data/waypoints.h"
+#include "data/zones.h"
+#include "layers/next_waypoint.h"
+#include "layers/route_layer.h"
+#include "platform/raster/raster_surface.h"
+#include "sim/aircraft.h"
+#include "sim/flight_phase.h"
+#include "support/fake_window_services.h"
+#include "view/canvas.h"
+#include "view/projection.h"
+#include "view/view_state.h"
+
+TraceCapture::TraceCapture(int32_t width, int32_t height)
+    : surface_(raster::create_surface(width, height)), trace_(std::tmpfile()) {
+    raster::set_trace(surface_, trace_);
+}
+
+TraceCapture::~TraceCapture() {
+    raster::destroy_surface(surface_);
+    std::fclose(trace_);
+}
+
+std::vector<std::string> TraceCapture::lines() const {
+    std::fflush(trace_);
+    std::rewind(trace_);
+    std::vector<std::string> lines;
+    std::string line;
+    for (int c; (c = std::fgetc(trace_)) != EOF;) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    std::fseek(trace_, 0, SEEK_END);
+    return lines;
+}
+
+void TraceCapture::clear() {
+    std::fclose(trace_);
+    trace_ = std::tmpfile();
+    raster::set_trace(surface_, trace_);
+}
+
+void reset_core(platform::Surface* surface) {
+    aircraft = {};
+    tick_period_ms = 4000;
+    airborne = false;
+    phase_counter = 10;
+    logbook = {};
+    waypoint_table = {};
+    zone_table = {};
+    route = {};
+    view = {};
+    platform::delete_pen(canvas.pen);
+    platform::delete_brush(canvas.brush);
+    canvas = {};
+    relative_point = {};
+    perspective_point = {};
+    next_distance_nm = 0;
+    corridor_left_end = {};
+    corridor_right_end = {};
+    tick_count = 0;
+    sky_rect = {};
+    ground_rect = {};
+    dialog_surface = surface;
+    reset_fake_window();
+    fake_window.surface = surface;
+    setup_canvas(surface, nullptr);
+}

@@ -1,0 +1,32 @@
+// For tests that check what the core draws: a software surface whose trace is collected, and a
+// reset of every process-wide record of the core.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+class TraceCapture {
+public:
+    explicit TraceCapture(int32_t width = 240, int32_t height = 270);
+    ~TraceCapture();
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+
+    platform::Surface* surface() const { return surface_; }
+    // The trace lines recorded since the start or the last clear.
+    std::vector<std::string> lines() const;
+    void clear();
+
+private:
+    platform::Surface* surface_;
+    std::FILE* trace_;
+};
+
+// Every record back to its state at program start, the fake window back to 240 x 270, and the
+// canvas set up on the surface as the dialog procedure does at the start of a message.
+void reset_core(platform::Surface* surface);
