@@ -1,0 +1,105 @@
+// Route files: one waypoint name a line, in flying order, with "#" comment lines. The names are
+// resolved against the waypoint table and the legs measured on the flat-earth approximation.
+#include "data/route.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/text_lines.h"
+#include "data/waypoints.h"
+#include "sim/aircraft.h"
+
+Route route;
+
+namespace {
+
+constexpr std::string_view dialog_title = "Open Route File";
+constexpr std::string_view filter_label = ".txt";
+constexpr std::string_view filter_pattern = "B*.txt";  // route files are named B...txt
+constexpr std::string_view error_caption = "Route error";
+constexpr std::string_view no_entries_text = "No route entries";
+
+constexpr double nm_per_degree = 60;  // one degree of latitude
+
+// The name runs up to the next space or the line end: a tab does not end it.
+std::string_view collect_route_name(LineCursor& cursor) {
+    const size_t start = cursor.position;
+    while (!at_line_end(cursor) && current_char(cursor) != ' ') ++cursor.position;
+    return cursor.line.substr(start, cursor.position - start);
+}
+
+std::vector<std::string> read_entry_names(const std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+        if (is_ignored_line(line)) continue;
+        LineCursor cursor{line};
+        skip_spaces(cursor);
+        const std::string_view name = collect_route_name(cursor);
+        if (!name.empty()) names.push_back(cut_to(name, route_name_length));
+    }
+    return names;
+}
+
+// The first waypoint of the table with exactly this name.
+std::optional<int32_t> find_waypoint(const std::string& name) {
+    for (int32_t i = 0; i < waypoint_table.count && i < max_waypoints; ++i) {
+        if (waypoint_table.entries[i].name == name) return i;
+    }
+    return std::nullopt;
+}
+
+float leg_length_nm(const Waypoint& from, const Waypoint& to) {
+    const float k = static_cast<float>(std::cos(from.latitude * pi_approx / 180));
+    const double north = double{to.latitude} - double{from.latitude};
+    const double east = double{to.longitude} - double{from.longitude};
+    const double d = std::sqrt(north * north + east * east * k * k);
+    return static_cast<float>(d * nm_per_degree);
+}
+
+void measure_legs() {
+    // The leg into entry 1 starts wherever the aircraft is, so it is not measured here.
+    for (int32_t j = 2; j < route.count; ++j) {
+        const Waypoint& from = waypoint_table.entries[route.waypoint_index[j - 1]];
+        const Waypoint& to = waypoint_table.entries[route.waypoint_index[j]];
+        route.leg_length_nm[j] = leg_length_nm(from, to);
+    }
+}
+
+}  // namespace
+
+bool load_route(platform::Window* owner) {
+    const std::optional<std::string> path = platform::ask_open_file(owner, dialog_title, filter_label, filter_pattern);
+    if (!path) return false;
+    std::vector<std::string> lines;
+    if (!read_text_lines(*path, lines)) return false;
+
+    const std::vector<std::string> names = read_entry_names(lines);
+    if (names.size() > size_t{max_route_entries}) {
+        platform::show_message_box("The route has more than " + std::to_string(max_route_entries) + " entries",
+                                   error_caption);
+        return false;
+    }
+    if (names.empty()) {
+        platform::show_message_box(no_entries_text, error_caption);
+        return false;
+    }
+
+    route.count = static_cast<int32_t>(names.size());
+    for (int32_t i = 0; i < route.count; ++i) {
+        route.entry_name[i] = names[i];
+        const std::optional<int32_t> index = find_waypoint(names[i]);
+        if (!index) {
+            platform::show_message_box(names[i], error_caption);
+            return false;
+        }
+        route.waypoint_index[i] = *index;
+    }
+
+    measure_legs();
+    route.active_entry = 1;
+    route.loaded = true;
+    return true;
+}

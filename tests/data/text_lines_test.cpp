@@ -1,0 +1,147 @@
+#include "data/text_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace {
+
+struct LinesCase {
+    std::string content;
+    std::vector<std::string> lines;
+};
+
+class ReadTextLinesTest : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(ReadTextLinesTest, SplitsAfterEachLineFeed) {
+    ScratchDir dir;
+    dir.write("file.txt", GetParam().content);
+    std::vector<std::string> lines{"left over from before"};
+    ASSERT_TRUE(read_text_lines("file.txt", lines));
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadTextLinesTest,
+    testing::Values(LinesCase{"", {}}, LinesCase{"\n", {"\n"}}, LinesCase{"one\ntwo\n", {"one\n", "two\n"}},
+                    LinesCase{"one\ntwo", {"one\n", "two"}},                 // last line without a line feed
+                    LinesCase{"one\r\ntwo\r\n", {"one\n", "two\n"}},         // CR LF reads as LF
+                    LinesCase{"a\rb\r\r\n\r", {"a\rb\r\n", "\r"}},           // only a CR right before LF goes
+                    LinesCase{std::string(5000, 'x') + "\nend", {std::string(5000, 'x') + "\n", "end"}}));
+
+TEST(ReadTextLines, AMissingFileOrAFolderIsReported) {
+    ScratchDir dir;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(read_text_lines("absent.txt", lines));
+    EXPECT_FALSE(read_text_lines(dir.path().string(), lines));
+}
+
+struct DecimalCase {
+    std::string text;
+    double value;
+};
+
+class DecimalValueTest : public testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalValueTest, TakesTheLongestLeadingNumber) {
+    const double value = decimal_value(GetParam().text);
+    EXPECT_EQ(value, GetParam().value) << '"' << GetParam().text << '"';
+    EXPECT_EQ(std::signbit(value), std::signbit(GetParam().value)) << '"' << GetParam().text << '"';
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+const std::string many_zeros(400, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, DecimalValueTest,
+    testing::Values(
+        DecimalCase{"57.81", 57.81}, DecimalCase{"57.81 N", 57.81}, DecimalCase{"N57.81", 0},
+        DecimalCase{" \t\v\f\r\n12.46", 12.46}, DecimalCase{"+5", 5}, DecimalCase{"-33.5", -33.5},
+        DecimalCase{"-.5", -0.5}, DecimalCase{"5.", 5}, DecimalCase{".", 0}, DecimalCase{"-", 0},
+        DecimalCase{"+-5", 0}, DecimalCase{"- 5", 0}, DecimalCase{"", 0}, DecimalCase{"59,5", 59},
+        DecimalCase{"1e3", 1000}, DecimalCase{"1E+3", 1000}, DecimalCase{"2.5e-2x", 0.025},
+        DecimalCase{"5e", 5}, DecimalCase{"5e+", 5}, DecimalCase{"5E-x", 5}, DecimalCase{".5e1", 5},
+        DecimalCase{"0x1A", 0}, DecimalCase{"inf", 0}, DecimalCase{"nan", 0}, DecimalCase{"-0", -0.0},
+        DecimalCase{"0.1", 0.1}, DecimalCase{"2.2250738585072011e-308", 2.2250738585072011e-308},
+        DecimalCase{"1e400", infinity}, DecimalCase{"-1e400", -infinity}, DecimalCase{"1e-400", 0},
+        DecimalCase{"-1e-400", -0.0}, DecimalCase{"1e99999999999999999999", infinity},
+        DecimalCase{"0e99999999999999999999", 0}, DecimalCase{"1" + many_zeros, infinity},
+        DecimalCase{"0." + many_zeros + "1", 0}, DecimalCase{many_zeros + "1.5", 1.5},
+        DecimalCase{"0." + many_zeros + "1e400", 0.1}, DecimalCase{"1" + many_zeros + "e-400", 1}));
+
+struct IntegerCase {
+    std::string text;
+    int32_t value;
+};
+
+class IntegerValueTest : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerValueTest, TakesTheLeadingDigits) {
+    EXPECT_EQ(integer_value(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+constexpr int32_t int32_max = std::numeric_limits<int32_t>::max();
+constexpr int32_t int32_min = std::numeric_limits<int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, IntegerValueTest,
+    testing::Values(IntegerCase{"36000", 36000}, IntegerCase{"36000.7", 36000}, IntegerCase{" -5", -5},
+                    IntegerCase{"\t+7\n", 7}, IntegerCase{"FL95", 0}, IntegerCase{"", 0}, IntegerCase{"-", 0},
+                    IntegerCase{"- 5", 0}, IntegerCase{"0x10", 0}, IntegerCase{"2147483647", int32_max},
+                    IntegerCase{"2147483648", int32_max}, IntegerCase{"-2147483648", int32_min},
+                    IntegerCase{"-2147483649", int32_min}, IntegerCase{"99999999999999999999999999", int32_max},
+                    IntegerCase{"-" + many_zeros + "12", -12}));
+
+TEST(LineCursor, FieldsEndAtOneSeparatorEach) {
+    LineCursor cursor{"AB\tCD  EF\n"};
+    EXPECT_EQ(collect_field(cursor), "AB");
+    pass_one_separator(cursor);
+    EXPECT_EQ(collect_field(cursor), "CD");
+    pass_one_separator(cursor);
+    EXPECT_EQ(collect_field(cursor), "");  // the second blank of a pair ends an empty field
+    pass_one_separator(cursor);
+    EXPECT_EQ(collect_field(cursor), "EF");
+    EXPECT_TRUE(at_line_end(cursor));
+    EXPECT_EQ(current_char(cursor), '\n');
+}
+
+TEST(LineCursor, NeverMovesPastTheLineEnd) {
+    for (std::string_view line : {std::string_view("AB\nCD"), std::string_view("AB")}) {
+        LineCursor cursor{line};
+        EXPECT_EQ(collect_field(cursor), "AB");
+        EXPECT_TRUE(at_line_end(cursor));
+        EXPECT_EQ(current_char(cursor), '\n');
+        pass_one_separator(cursor);
+        skip_spaces(cursor);
+        EXPECT_EQ(cursor.position, 2u);
+        EXPECT_EQ(collect_field(cursor), "");
+    }
+}
+
+TEST(LineCursor, SkipsSpacesButNotTabs) {
+    LineCursor cursor{"   \tX\n"};
+    skip_spaces(cursor);
+    EXPECT_EQ(current_char(cursor), '\t');
+    EXPECT_EQ(collect_field(cursor), "");
+}
+
+TEST(IgnoredLine, CommentsAndLinesOfFewerThanFourCharactersWithTheirLineFeed) {
+    EXPECT_TRUE(is_ignored_line(""));
+    EXPECT_TRUE(is_ignored_line("AB\n"));
+    EXPECT_TRUE(is_ignored_line("ABC"));  // a last line without its line feed
+    EXPECT_FALSE(is_ignored_line("ABC\n"));
+    EXPECT_TRUE(is_ignored_line("#WPH 59.5 17.5 A\n"));
+    EXPECT_FALSE(is_ignored_line(" #WPH 59.5 17.5 A\n"));
+}
+
+TEST(CutTo, KeepsAtMostTheSlotLength) {
+    EXPECT_EQ(cut_to("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 19), "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(cut_to("WPA", 19), "WPA");
+}
+
+}  // namespace
