@@ -1,0 +1,169 @@
+#include "data/route.h"
+#include "data/waypoints.h"
+#include "dialog_fixture.h"
+#include "sim/aircraft.h"
+#include "view/view_state.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using MainDialogTest = DialogTest;
+
+TEST_F(MainDialogTest, InitialisationReadsTheFilesSetsTheViewAndStartsTheTimer) {
+    write_flight(dir);
+    open_dialog();
+    EXPECT_THAT(fake_window.pauses_ms, ElementsAre(1000));
+    EXPECT_EQ(dialog_surface, capture.surface());
+    EXPECT_EQ(waypoint_table.count, 2);
+    EXPECT_EQ(aircraft.latitude, 57.81f);
+    EXPECT_EQ(view.map_width_nm, 8);
+    EXPECT_EQ(view.horizon_row, 28);
+    EXPECT_EQ(sky_rect.bottom, 28);
+    EXPECT_EQ(ground_rect.top, 28);
+    EXPECT_EQ(ground_rect.right, 240);
+    EXPECT_EQ(ground_rect.bottom, 270);
+    EXPECT_EQ(fake_window.timer_period_ms, 4000);
+    EXPECT_EQ(fake_window.posted_timer_messages, 1);
+    EXPECT_THAT(fake_window.messages, IsEmpty());
+}
+
+TEST_F(MainDialogTest, AMissingWaypointFileIsReportedOnce) {
+    open_dialog();
+    EXPECT_THAT(fake_window.messages, ElementsAre(ShownMessage{"Waypoint errors", "No waypoints"}));
+    EXPECT_EQ(fake_window.timer_period_ms, 4000);  // and the run goes on
+}
+
+TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoublesWithoutLimit) {
+    write_flight(dir);
+    open_dialog();
+    std::vector<float> widths;
+    for (int press = 0; press < 5; ++press) {
+        EXPECT_EQ(command(control::zoom_in), 0);
+        widths.push_back(view.map_width_nm);
+        EXPECT_EQ(view.horizon_row, 28);
+    }
+    EXPECT_THAT(widths, ElementsAre(4, 2, 1, 0.5f, 0.5f));
+    for (int press = 0; press < 10; ++press) command(control::zoom_out);
+    EXPECT_EQ(view.map_width_nm, 512);
+    EXPECT_FLOAT_EQ(view.x_max, 512.0f / 60 / 2);
+    EXPECT_THAT(capture.lines(), IsEmpty());  // zooming draws nothing
+}
+
+struct TurnCase {
+    float track_rad;
+    uint16_t control_id;
+    float expected_rad;
+};
+
+class TurnTest : public DialogTest, public testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnTest, TurnsAndWrapsAtTheProgramsOwnCircle) {
+    aircraft.track_rad = GetParam().track_rad;
+    EXPECT_EQ(command(GetParam().control_id), 0);
+    EXPECT_NEAR(aircraft.track_rad, GetParam().expected_rad, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftThreeRightFour, TurnTest,
+                         testing::Values(TurnCase{0.02f, control::turn_left, 6.2476401f},
+                                         TurnCase{1.0f, control::turn_left, 0.9476402f},
+                                         TurnCase{6.25f, control::turn_right, 0.0398133f},
+                                         TurnCase{6.2f, control::turn_right, 6.2698131f}));
+
+TEST_F(MainDialogTest, ALeftAndARightTurnMakeOneDegreeRight) {
+    aircraft.track_rad = 1;
+    command(control::turn_left);
+    command(control::turn_right);
+    EXPECT_NEAR(aircraft.track_rad, 1.0174533, 1e-6);
+}
+
+TEST_F(MainDialogTest, ATurnShowsTheNewTrackAtOnce) {
+    write_flight(dir);
+    open_dialog();
+    aircraft.track_rad = 1;
+    command(control::turn_right);
+    EXPECT_EQ(texts().front(), "text 184 236 \"TT 61     \"");
+}
+
+TEST_F(MainDialogTest, TheRouteButtonLoadsTheChosenRoute) {
+    write_flight(dir);
+    dir.write("Btrip.txt", "WPA\nWPB\n");
+    open_dialog();
+    fake_window.open_file_answers.push_back("Btrip.txt");
+    EXPECT_EQ(command(control::route), 1);
+    EXPECT_TRUE(route.loaded);
+    EXPECT_EQ(route.count, 2);
+    EXPECT_EQ(fake_window.open_file_requests.at(0).owner, window());
+    EXPECT_THAT(fake_window.messages, IsEmpty());
+}
+
+TEST_F(MainDialogTest, CancellingTheRouteDialogDropsTheRouteAndSaysSo) {
+    write_flight(dir);
+    dir.write("Btrip.txt", "WPA\nWPB\n");
+    open_dialog();
+    fake_window.open_file_answers.push_back("Btrip.txt");
+    command(control::route);
+    command(control::route);  // cancelled
+    EXPECT_FALSE(route.loaded);
+    EXPECT_THAT(fake_window.messages, ElementsAre(ShownMessage{"Route error", "No route"}));
+}
+
+TEST_F(MainDialogTest, AnUnknownRouteNameIsReportedBeforeNoRoute) {
+    write_flight(dir);
+    dir.write("Btrip.txt", "WPA\nNOWHERE\n");
+    open_dialog();
+    fake_window.open_file_answers.push_back("Btrip.txt");
+    command(control::route);
+    EXPECT_FALSE(route.loaded);
+    EXPECT_THAT(fake_window.messages,
+                ElementsAre(ShownMessage{"Route error", "NOWHERE"}, ShownMessage{"Route error", "No route"}));
+}
+
+TEST_F(MainDialogTest, OkEndsWithOneAndACloseRequestStopsTheTimerAndEndsWithZero) {
+    write_flight(dir);
+    open_dialog();
+    EXPECT_EQ(command(control::ok), 1);
+    EXPECT_EQ(fake_window.dialog_result, 1);
+
+    reset_fake_window();
+    open_dialog();
+    EXPECT_EQ(send(message::close), 1);
+    EXPECT_EQ(fake_window.dialog_result, 0);
+    EXPECT_FALSE(fake_window.timer_period_ms);
+}
+
+TEST_F(MainDialogTest, OtherMessagesAndControlsChangeNothing) {
+    write_flight(dir);
+    open_dialog();
+    const float width = view.map_width_nm;
+    for (uint16_t id : {control::edit, control::start, control::latitude_text, control::longitude_text,
+                        control::edit_2, uint16_t{9999}}) {
+        EXPECT_EQ(command(id), 0) << id;
+    }
+    EXPECT_EQ(send(message::size), 1);
+    EXPECT_EQ(send(0x0200), 0);
+    EXPECT_EQ(view.map_width_nm, width);
+    EXPECT_FALSE(fake_window.dialog_result);
+}
+
+TEST_F(MainDialogTest, TheNotificationCodeOfACommandIsNotLookedAt) {
+    write_flight(dir);
+    open_dialog();
+    send(message::command, (uintptr_t{1} << 16) | control::zoom_in);
+    EXPECT_EQ(view.map_width_nm, 4);
+}
+
+TEST_F(MainDialogTest, AResizeStretchesTheMapButKeepsSkyAndGround) {
+    write_flight(dir);
+    open_dialog();
+    fake_window.client_width = 480;
+    fake_window.client_height = 540;
+    send(message::size);
+    EXPECT_EQ(view.width_px, 481);
+    EXPECT_EQ(view.height_px, 541);
+    EXPECT_EQ(view.horizon_row, 28);
+    EXPECT_EQ(ground_rect.bottom, 270);
+}
+
+}  // namespace
