@@ -1,0 +1,217 @@
+// simulator_pc_headless on fixture folders: exit status, trace, state lines, tables and logbook.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+class HeadlessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "flight")) {
+            fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+        }
+    }
+
+    // Runs the program in the scratch folder; its standard error is kept in err.
+    int run(const std::string& arguments) {
+        const std::string command = std::string("\"") + HEADLESS_PROGRAM + "\" " + arguments + " 2> err.txt";
+        const int status = std::system(command.c_str());
+        err = dir.read("err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::vector<std::string> lines_of(const std::string& name) const { return split_lines(dir.read(name)); }
+
+    void write_events(const std::string& events) const { dir.write("events.txt", events); }
+
+    ScratchDir dir;
+    std::string err;
+};
+
+TEST_F(HeadlessTest, AWholeFlightEndsByItselfInTick2102) {
+    EXPECT_EQ(run("--state state.txt --trace trace.txt"), 0);
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 2102u);
+    EXPECT_THAT(states.front(), StartsWith("{\"tick\":1,\"tick_count\":1,"));
+    EXPECT_THAT(states.back(), StartsWith("{\"tick\":2102,\"tick_count\":2102,"));
+    const std::string trace = dir.read("trace.txt");
+    EXPECT_THAT(trace, HasSubstr("tick 1802\nfill 0 0 240 28 150 196 255\nfill 0 28 240 270 196 255 196\n"
+                                 "text 0 252 \"LA 61 "));
+    EXPECT_THAT(trace, HasSubstr("text 50 1 \"Will quit in 1200 seconds\""));
+    // The quitting tick ends with its countdown.
+    EXPECT_THAT(trace.substr(trace.rfind("tick 2102")), testing::EndsWith("text 50 1 \"Will quit in 0 seconds\"\n"));
+    EXPECT_EQ(dir.read("logbook.txt"), "Start 10 0\r\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(HeadlessTest, TheFirstTickIsTracedAsItIsDrawn) {
+    EXPECT_EQ(run("--ticks 1 --trace trace.txt"), 0);
+    const std::vector<std::string> trace = lines_of("trace.txt");
+    ASSERT_GE(trace.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(trace.begin(), trace.begin() + 5),
+                ElementsAre("tick 1", "fill 0 0 240 28 150 196 255", "fill 0 28 240 270 196 255 196",
+                            "text 0 252 \"LA 57 48\"", "text 184 252 \"LO 12 27  \""));
+    EXPECT_THAT(trace, testing::Contains("text 0 236 \"No route\""));
+    EXPECT_THAT(trace, testing::Contains("line 120 239 120 261 0 0 255 copy"));
+    EXPECT_EQ(trace.back(), "text 125 253 \" > \"");
+}
+
+TEST_F(HeadlessTest, StateLinesFollowTheAircraftAndTheCommands) {
+    write_events("# zoom in before tick 3, turn and load the route before tick 5\n"
+                 "3 zoom-in\n"
+                 "5 route Bhop.txt\n"
+                 "5 right\n"
+                 "\n"
+                 "12 zoom-out\n");
+    EXPECT_EQ(run("--ticks 12 --events events.txt --state state.txt --trace trace.txt"), 0);
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 12u);
+    EXPECT_EQ(states[0],
+              "{\"tick\":1,\"tick_count\":1,\"latitude\":57.8122253,\"longitude\":12.46,\"altitude_ft\":1500,"
+              "\"track_rad\":6.28318024,\"ground_speed_kt\":120.094299,\"clock_s\":36004,\"airborne\":false,"
+              "\"phase_counter\":9,\"route_loaded\":false,\"active_entry\":0,\"next_distance_nm\":0,"
+              "\"map_width_nm\":8,\"horizon_row\":28}");
+    EXPECT_THAT(states[1], HasSubstr("\"map_width_nm\":8,"));
+    EXPECT_THAT(states[2], HasSubstr("\"map_width_nm\":4,"));
+    EXPECT_THAT(states[4], HasSubstr("\"route_loaded\":true,\"active_entry\":1,"));
+    EXPECT_THAT(states[10], HasSubstr("\"airborne\":true,\"phase_counter\":10,"));
+    EXPECT_THAT(states[11], HasSubstr("\"map_width_nm\":8,"));
+    const std::string trace = dir.read("trace.txt");
+    EXPECT_THAT(trace, HasSubstr("\ncommand 4007\ntick 3\n"));
+    // Turned right from due north: the readout shows the new track at once, wrapped past 6.28.
+    EXPECT_THAT(trace, HasSubstr("\ncommand 4003\ncommand 4010\ntext 184 236 \"TT 4     \"\n"));
+    EXPECT_THAT(trace, HasSubstr("tick 5\n"));
+    EXPECT_THAT(trace.substr(trace.find("tick 5\n")), HasSubstr("text 0 236 \"WPB D  4.9\""));
+}
+
+TEST_F(HeadlessTest, RouteErrorsAreShownAndAnsweredAtOnce) {
+    write_events("2 route Bbad.txt\n3 route-cancel\n4 route missing.txt\n");
+    EXPECT_EQ(run("--ticks 4 --events events.txt --trace trace.txt --state state.txt"), 0);
+    EXPECT_EQ(err,
+              "message: Route error: NOWHERE\n"
+              "message: Route error: No route\n"
+              "message: Route error: No route\n"
+              "message: Route error: No route\n");
+    EXPECT_THAT(dir.read("trace.txt"), HasSubstr("command 4003\nmessage \"Route error\" \"NOWHERE\"\n"
+                                                 "message \"Route error\" \"No route\"\ntick 2\n"));
+    for (const std::string& state : lines_of("state.txt")) EXPECT_THAT(state, HasSubstr("\"route_loaded\":false"));
+}
+
+TEST_F(HeadlessTest, OkEndsWithOneAndACloseRequestWithZero) {
+    write_events("3 ok\n4 zoom-in\n");
+    EXPECT_EQ(run("--events events.txt --state state.txt"), 1);
+    EXPECT_EQ(lines_of("state.txt").size(), 2u);
+
+    write_events("3 close\n");
+    EXPECT_EQ(run("--events events.txt --state state.txt"), 0);
+    EXPECT_EQ(lines_of("state.txt").size(), 2u);
+}
+
+TEST_F(HeadlessTest, AResizeStretchesThePicture) {
+    write_events("2 resize 480 540\n");
+    EXPECT_EQ(run("--ticks 2 --events events.txt --trace trace.txt --png map.png --frames frames"), 0);
+    const std::string trace = dir.read("trace.txt");
+    // Sky and ground keep their rectangles; the aircraft moves to the middle of the new size.
+    EXPECT_THAT(trace.substr(trace.find("tick 2")), HasSubstr("line 240 477 240 520 0 0 255 copy"));
+    EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0001.png"));
+    EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0002.png"));
+    EXPECT_GT(fs::file_size(dir.path() / "map.png"), 0u);
+}
+
+TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
+    EXPECT_EQ(run("--ticks 0 --dump-tables tables.json"), 0);
+    EXPECT_EQ(dir.read("tables.json"),
+              "{\"initial_state\":{\"latitude\":57.8100014,\"longitude\":12.46,\"altitude_ft\":1500,\"track_rad\":0,"
+              "\"ground_speed_kt\":120,\"clock_s\":36000},"
+              "\"waypoints\":[{\"name\":\"WPA\",\"latitude\":57.8499985,\"longitude\":12.46,\"kind\":1,\"altitude_ft\":0},"
+              "{\"name\":\"WPB\",\"latitude\":57.9000015,\"longitude\":12.5,\"kind\":3,\"altitude_ft\":0},"
+              "{\"name\":\"MAST\",\"latitude\":57.8400002,\"longitude\":12.4700003,\"kind\":4,\"altitude_ft\":1400},"
+              "{\"name\":\"LONG_NAME_OF_TWENTY\",\"latitude\":57.9500008,\"longitude\":12.3999996,\"kind\":7,"
+              "\"altitude_ft\":0}],"
+              "\"zones\":[{\"name\":\"Z1\",\"text_2\":\"CTR\",\"text_3\":\"118.1\",\"text_4\":\"TOWER\",\"zone_class\":3,"
+              "\"lower_limit_ft\":0,\"upper_limit_ft\":2500,"
+              "\"vertices\":[[57.8300018,12.4300003],[57.8600006,12.46],[57.8300018,12.4899998]]},"
+              "{\"name\":\"Z2\",\"text_2\":\"TMA\",\"text_3\":\"125.6\",\"text_4\":\"APP\",\"zone_class\":2,"
+              "\"lower_limit_ft\":3000,\"upper_limit_ft\":9500,\"vertices\":[[57.9000015,12.3999996],[57.9500008,12.5]]}],"
+              "\"route\":{\"loaded\":false,\"count\":0,\"active_entry\":0,\"entries\":[]}}\n");
+}
+
+TEST_F(HeadlessTest, TheLoadedRouteIsInTheTables) {
+    write_events("1 route Bhop.txt\n");
+    EXPECT_EQ(run("--ticks 1 --events events.txt --dump-tables tables.json"), 0);
+    EXPECT_THAT(dir.read("tables.json"),
+                HasSubstr("\"route\":{\"loaded\":true,\"count\":3,\"active_entry\":1,\"entries\":["
+                          "{\"name\":\"WPA\",\"waypoint_index\":0,\"leg_length_nm\":null},"
+                          "{\"name\":\"WPB\",\"waypoint_index\":1,\"leg_length_nm\":null},"
+                          "{\"name\":\"LONG_NAME_OF_TWENTY\",\"waypoint_index\":3,\"leg_length_nm\":"));
+}
+
+TEST_F(HeadlessTest, MissingDataFilesAreReportedAndTheFlightGoesOn) {
+    fs::remove(dir.path() / "waypoints.txt");
+    fs::remove(dir.path() / "simul.txt");
+    EXPECT_EQ(run("--ticks 2 --state state.txt"), 0);
+    EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
+    EXPECT_THAT(lines_of("state.txt").back(), HasSubstr("\"latitude\":0,\"longitude\":0,"));
+}
+
+TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    EXPECT_EQ(run("--dir elsewhere --ticks 1 --state state.txt"), 0);
+    EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
+    EXPECT_TRUE(fs::exists(dir.path() / "state.txt"));  // outputs are relative to where it was started
+}
+
+struct BadCall {
+    const char* arguments;
+    const char* events;
+    const char* message;
+};
+
+class BadCallTest : public HeadlessTest, public testing::WithParamInterface<BadCall> {};
+
+TEST_P(BadCallTest, FailsWithStatus2AndRunsNothing) {
+    write_events(GetParam().events);
+    EXPECT_EQ(run(std::string("--trace trace.txt ") + GetParam().arguments), 2);
+    EXPECT_THAT(split_lines(err).back(), HasSubstr(GetParam().message));
+    EXPECT_FALSE(fs::exists(dir.path() / "trace.txt"));
+    EXPECT_FALSE(fs::exists(dir.path() / "logbook.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionsAndEvents, BadCallTest,
+    testing::Values(BadCall{"--speed 3", "", "unknown option --speed"}, BadCall{"--ticks", "", "--ticks needs a value"},
+                    BadCall{"--ticks many", "", "--ticks needs a whole number"},
+                    BadCall{"--dir no-such-folder", "", "cannot work in no-such-folder"},
+                    BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},
+                    BadCall{"--events events.txt", "0 left\n", "events.txt:1: the tick must be"},
+                    BadCall{"--events events.txt", "x left\n", "events.txt:1: the tick must be"},
+                    BadCall{"--events events.txt", "3 route\n", "events.txt:1: 'route' needs the path"},
+                    BadCall{"--events events.txt", "3 resize 0 10\n", "events.txt:1: 'resize' needs"},
+                    BadCall{"--events events.txt", "3 ok now\n", "events.txt:1: 'ok' takes no argument"},
+                    BadCall{"--events missing.txt", "", "cannot read events file missing.txt"}));
+
+}  // namespace
