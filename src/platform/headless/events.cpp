@@ -15,6 +15,13 @@ bool parse_positive(std::string_view text, int32_t& value) {
     return result.ec == std::errc{} && result.ptr == text.data() + text.size() && value > 0;
 }
 
+std::string quoted(std::string_view word) {
+    std::string text(1, '\'');
+    text.append(word);
+    text.push_back('\'');
+    return text;
+}
+
 // The next word of the line, from the position on; the position moves past it and one blank.
 std::string_view next_word(std::string_view line, size_t& position) {
     const size_t start = position;
@@ -44,7 +51,7 @@ bool parse_event(std::string_view line, Event& event, std::string& problem) {
     for (const Plain& plain : plain_commands) {
         if (command != plain.name) continue;
         if (!rest.empty()) {
-            problem = "'" + std::string(command) + "' takes no argument";
+            problem = quoted(command) + " takes no argument";
             return false;
         }
         event.kind = plain.kind;
@@ -71,7 +78,7 @@ bool parse_event(std::string_view line, Event& event, std::string& problem) {
         event.kind = EventKind::resize;
         return true;
     }
-    problem = command.empty() ? "a command must follow the tick" : "unknown command '" + std::string(command) + "'";
+    problem = command.empty() ? "a command must follow the tick" : "unknown command " + quoted(command);
     return false;
 }
 
