@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/raster/raster_surface.h"
+
 namespace platform {
 
 namespace {
@@ -28,7 +30,8 @@ void end_dialog(Window* window, int32_t result) {
 void show_message_box(std::string_view text, std::string_view caption) {
     std::fprintf(stderr, "message: %.*s: %.*s\n", int(caption.size()), caption.data(), int(text.size()), text.data());
     if (the_window != nullptr && the_window->trace != nullptr) {
-        std::fprintf(the_window->trace, "message %s %s\n", trace_quoted(caption).c_str(), trace_quoted(text).c_str());
+        std::fprintf(the_window->trace, "message %s %s\n", raster::trace_quoted(caption).c_str(),
+                     raster::trace_quoted(text).c_str());
     }
 }
 
@@ -41,12 +44,3 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view, std::s
 void pause_ms(int32_t) {}  // the virtual clock does not wait
 
 }  // namespace platform
-
-std::string trace_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}

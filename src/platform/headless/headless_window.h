@@ -26,6 +26,3 @@ struct Window {
 void set_message_window(Window* window);
 
 }  // namespace platform
-
-// Quotes a text for the trace: '"' and '\' escaped by a backslash.
-std::string trace_quoted(std::string_view text);

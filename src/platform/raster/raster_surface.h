@@ -34,6 +34,9 @@ uint32_t pixel_colour(const platform::Surface* surface, int32_t x, int32_t y);
 // From now on every fill, line and text is written to the file as one trace line; null stops it.
 void set_trace(platform::Surface* surface, std::FILE* trace);
 
+// A text as the trace writes it: in double quotes, with '"' and '\' escaped by a backslash.
+std::string trace_quoted(std::string_view text);
+
 // Writes the surface as an 8-bit RGB PNG; false when the file cannot be written.
 bool write_png(const platform::Surface* surface, const std::string& path);
 

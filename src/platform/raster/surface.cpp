@@ -77,6 +77,15 @@ uint32_t pixel_colour(const platform::Surface* surface, int32_t x, int32_t y) {
     return to_pixel(pixel);
 }
 
+std::string trace_quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char character : text) {
+        if (character == '"' || character == '\\') quoted += '\\';
+        quoted += character;
+    }
+    return quoted + "\"";
+}
+
 void set_trace(platform::Surface* surface, std::FILE* trace) {
     if (surface != nullptr) surface->trace = trace;
 }

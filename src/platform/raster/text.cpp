@@ -138,12 +138,9 @@ int64_t width_of(const Font& glyphs, std::string_view text) {
 }
 
 void trace_text(std::FILE* trace, int32_t x, int32_t y, std::string_view text) {
-    std::fprintf(trace, "text %" PRId32 " %" PRId32 " \"", x, y);
-    for (const char character : text) {
-        if (character == '"' || character == '\\') std::fputc('\\', trace);
-        std::fputc(static_cast<unsigned char>(character), trace);
-    }
-    std::fputs("\"\n", trace);
+    std::fprintf(trace, "text %" PRId32 " %" PRId32 " ", x, y);
+    const std::string quoted = trace_quoted(text) + "\n";
+    std::fwrite(quoted.data(), 1, quoted.size(), trace);
 }
 
 }  // namespace
