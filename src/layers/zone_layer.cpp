@@ -17,9 +17,10 @@ constexpr double nearby_longitude_deg = 4.0;
 // Half the view's width in degrees per nautical mile of map width, for the vertex test.
 constexpr double half_view_width_per_map_nm = 0.0167 / 2;
 
-bool is_nearby(const Zone& zone) {
-    return std::fabs(double(zone.vertex_lat[0]) - aircraft.latitude) <= nearby_latitude_deg &&
-           std::fabs(double(zone.vertex_lon[0]) - aircraft.longitude) <= nearby_longitude_deg;
+// The box test looks at the first vertex only, and before anything is projected.
+bool is_far_off(const Zone& zone) {
+    return std::fabs(double(zone.vertex_lat[0]) - aircraft.latitude) > nearby_latitude_deg ||
+           std::fabs(double(zone.vertex_lon[0]) - aircraft.longitude) > nearby_longitude_deg;
 }
 
 void set_zone_colour(const Zone& zone) {
@@ -55,7 +56,7 @@ void draw_outline(const Zone& zone) {
 void draw_zone_layer() {
     for (int32_t i = 0; i < zone_table.count; ++i) {
         const Zone& zone = zone_table.zones[i];
-        if (!is_nearby(zone)) continue;
+        if (is_far_off(zone)) continue;
         set_zone_colour(zone);
         if (zone.vertex_count > 0) draw_outline(zone);
     }
