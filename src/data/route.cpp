@@ -11,6 +11,7 @@
 #include "data/text_lines.h"
 #include "data/waypoints.h"
 #include "sim/aircraft.h"
+#include "sim/trig.h"
 
 Route route;
 
@@ -52,7 +53,7 @@ std::optional<int32_t> find_waypoint(const std::string& name) {
 }
 
 float leg_length_nm(const Waypoint& from, const Waypoint& to) {
-    const float k = static_cast<float>(std::cos(from.latitude * pi_approx / 180));
+    const float k = static_cast<float>(trig::cos(from.latitude * pi_approx / 180));
     const double north = double{to.latitude} - double{from.latitude};
     const double east = double{to.longitude} - double{from.longitude};
     const double d = std::sqrt(north * north + east * east * k * k);

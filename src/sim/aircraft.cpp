@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "sim/numbers.h"
+#include "sim/trig.h"
 
 AircraftState aircraft;
 int32_t tick_period_ms = 0;
@@ -47,13 +48,13 @@ void advance_position() {
     AircraftState& a = aircraft;
     a.clock_s = add_seconds(a.clock_s, tick_period_ms / 1000);
 
-    a.latitude = static_cast<float>(a.latitude + a.ground_speed_kt / 3600.0 / 60 * std::cos(double(a.track_rad)) *
+    a.latitude = static_cast<float>(a.latitude + a.ground_speed_kt / 3600.0 / 60 * trig::cos(double(a.track_rad)) *
                                                      tick_period_ms / 1000.0);
     a.lat_deg = truncate_to_int32(a.latitude);
     a.lat_min = static_cast<float>((a.latitude - double(a.lat_deg)) * 60);
 
-    const double cos_new_latitude = std::cos(a.latitude * pi_approx / 180);
-    a.longitude = static_cast<float>(a.longitude + a.ground_speed_kt / 3600.0 / 60 * std::sin(double(a.track_rad)) /
+    const double cos_new_latitude = trig::cos(a.latitude * pi_approx / 180);
+    a.longitude = static_cast<float>(a.longitude + a.ground_speed_kt / 3600.0 / 60 * trig::sin(double(a.track_rad)) /
                                                        cos_new_latitude * tick_period_ms / 1000.0);
     a.lon_deg = truncate_to_int32(a.longitude);
     a.lon_min = static_cast<float>((a.longitude - double(a.lon_deg)) * 60);
@@ -64,7 +65,7 @@ void advance_position() {
 void normalise_position() {
     AircraftState& a = aircraft;
     a.latitude = static_cast<float>(a.lat_min / 60.0 + a.lat_deg);
-    a.cos_lat = static_cast<float>(std::cos(a.latitude * pi_approx / 180));
+    a.cos_lat = static_cast<float>(trig::cos(a.latitude * pi_approx / 180));
     a.longitude = static_cast<float>(a.lon_min / 60.0 + a.lon_deg);
     a.altitude_ft = static_cast<float>(a.altitude_m * feet_per_metre);
 }
@@ -86,7 +87,7 @@ float bearing_from_components(float east, float north) {
     if (std::fabs(double(north)) < due_east_west_north) {
         return east > 0 ? static_cast<float>(pi_approx / 2) : static_cast<float>(3 * pi_approx / 2);
     }
-    const double angle = std::atan(double(east) / north);
+    const double angle = trig::atan(double(east) / north);
     if (north > 0 && east > 0) return static_cast<float>(angle);
     if (north > 0) return static_cast<float>(angle + 6.28318);
     return static_cast<float>(angle + pi_approx);

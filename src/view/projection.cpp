@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/aircraft.h"
+#include "sim/trig.h"
 #include "view/view_state.h"
 
 ViewPoint relative_point;
@@ -33,8 +34,8 @@ void project_point(float longitude, float latitude) {
     const double dy = double(latitude) - a.latitude;
     const float distance = static_cast<float>(std::sqrt(dx * dx + dy * dy));
 
-    relative_point.x = static_cast<float>(distance * std::sin(double(relative_bearing)));
-    relative_point.y = static_cast<float>(distance * std::cos(double(relative_bearing)));
+    relative_point.x = static_cast<float>(distance * trig::sin(double(relative_bearing)));
+    relative_point.y = static_cast<float>(distance * trig::cos(double(relative_bearing)));
     apply_perspective(relative_point.x, relative_point.y);
 }
 
