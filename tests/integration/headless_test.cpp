@@ -196,7 +196,8 @@ class BadCallTest : public HeadlessTest, public testing::WithParamInterface<BadC
 TEST_P(BadCallTest, FailsWithStatus2AndRunsNothing) {
     write_events(GetParam().events);
     EXPECT_EQ(run(std::string("--trace trace.txt ") + GetParam().arguments), 2);
-    EXPECT_THAT(split_lines(err).back(), HasSubstr(GetParam().message));
+    ASSERT_EQ(split_lines(err).size(), 1u) << err;
+    EXPECT_THAT(err, HasSubstr(GetParam().message));
     EXPECT_FALSE(fs::exists(dir.path() / "trace.txt"));
     EXPECT_FALSE(fs::exists(dir.path() / "logbook.txt"));
 }

@@ -34,10 +34,6 @@ struct Options {
     std::optional<std::string> dump_tables;
 };
 
-constexpr const char* usage =
-    "usage: simulator_pc_headless [--dir DIR] [--ticks N] [--events FILE] [--png FILE] [--frames DIR]\n"
-    "                             [--trace FILE] [--state FILE] [--dump-tables FILE]\n";
-
 bool parse_count(const char* text, int32_t& value) {
     char* end = nullptr;
     const long long parsed = std::strtoll(text, &end, 10);
@@ -230,10 +226,7 @@ int fail(const std::string& error) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!parse_options(argc, argv, options, error)) {
-        std::fputs(usage, stderr);
-        return fail(error);
-    }
+    if (!parse_options(argc, argv, options, error)) return fail(error);
     std::vector<Event> events;
     if (options.events && !read_events(*options.events, events, error)) return fail(error);
 
