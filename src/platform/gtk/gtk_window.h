@@ -1,0 +1,40 @@
+// The desktop host's window: a GTK toplevel whose one child shows the software surface, with
+// the dialog manager's part played by this host: it delivers the dialog's messages (creation,
+// commands, timer ticks, close requests, size changes) to the dialog procedure.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct Window {
+    GtkWidget* toplevel = nullptr;
+    GtkWidget* map_area = nullptr;  // the client area
+    Surface* surface = nullptr;
+    int32_t client_width = 0;
+    int32_t client_height = 0;
+    std::map<uint32_t, guint> timers;         // timer id to its main-loop source
+    std::map<guint, uint32_t> posted_timers;  // posted messages not yet delivered, by source
+    GMainLoop* loop = nullptr;
+    std::optional<int32_t> dialog_result;
+    GtkWidget* open_dialog = nullptr;  // a message box or file chooser being shown, if any
+
+    // Feedback of the buttons.
+    std::optional<uint16_t> hovered;
+    std::optional<uint16_t> pressed;  // the mouse button went down on it and is still down
+    bool pressed_inside = false;      // and the pointer is still over it
+    std::optional<uint16_t> key_flash;  // pressed through its keyboard shortcut
+    guint key_flash_source = 0;
+};
+
+}  // namespace platform
+
+// Creates the window, runs the dialog until it ends and returns its result; -1 when there is no
+// display to show it on.
+int32_t run_main_dialog();
