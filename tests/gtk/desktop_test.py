@@ -1,0 +1,389 @@
+#!/usr/bin/env python3
+"""simulator_pc as a user meets it, in an X server of its own.
+
+usage: desktop_test.py SCENARIO --program P --headless H --closer C --fixture DIR
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+
+from desktop import (BLUE, FACE, GROUND, MAIN_TITLE, SKY, TICK_S, WHITE, Failure, Flight, HeadlessFlight, Session, Tools,
+                     check, wait_for)
+
+# The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
+ROUTE = (0, 91, 36, 111)
+ZOOM_OUT = (0, 0, 18, 20)
+ZOOM_IN = (222, 0, 240, 20)
+TURN_LEFT = (90, 247, 114, 270)
+TURN_RIGHT = (126, 247, 150, 270)
+
+# The text cells of the readouts: left, top and the width that holds their texts here.
+READOUT_CELLS = {"altitude": (0, 222), "ground speed": (184, 222), "track": (184, 236), "latitude": (0, 252),
+                 "no route": (0, 236)}
+CELL_WIDTH, CELL_HEIGHT = 40, 16
+# What the readouts of a turn command draw between ticks: track, map width, ground speed, altitude.
+READOUTS_OF_A_TURN = [(184, 236, 240, 252), (0, 28, 40, 44), (184, 222, 240, 238), (0, 222, 110, 238)]
+
+ROUTE_ERROR = "Route error"
+CHOOSER_TITLE = "Open Route File"
+
+
+def no_toolkit_complaints(session):
+    errors = [line for line in session.program_errors().splitlines() if "CRITICAL" in line or "WARNING" in line]
+    check(not errors, "the toolkit complained:\n" + "\n".join(errors))
+
+
+def close_and_expect_exit(session, flight):
+    session.send_close_request(flight.window)
+    status = session.wait_exit()
+    check(status == 0, f"the program ended with {status} after a close request, not 0")
+    no_toolkit_complaints(session)
+
+
+def check_map_pixels(picture):
+    """What the tick cycle fixes on a 240 x 270 client area, whatever the data files hold."""
+    for x in (30, 200):
+        check(picture.pixel(x, 27) == SKY, f"no sky at ({x}, 27): {picture.pixel(x, 27)}")
+        check(picture.pixel(x, 28) == GROUND, f"no ground at ({x}, 28): {picture.pixel(x, 28)}")
+    # The body runs down to row 261; the labels of the turn buttons, drawn last, cover it from row 253.
+    body = [picture.pixel(120, y) for y in range(239, 253)]
+    check(all(p == BLUE for p in body), f"the aircraft's body is not blue in column 120, rows 239-252: {body}")
+    wings = [picture.pixel(x, 244) for x in range(110, 131)]
+    check(all(p == BLUE for p in wings), f"the aircraft's wings are not blue in row 244: {wings}")
+    for name, (left, top) in READOUT_CELLS.items():
+        cell = picture.crop(left, top, left + CELL_WIDTH, top + CELL_HEIGHT)
+        colours = [cell.pixel(x, y) for y in range(cell.height) for x in range(cell.width)]
+        check(set(colours) <= {WHITE, (0, 0, 0)}, f"the {name} readout is not black on white: {set(colours)}")
+        check(colours.count(WHITE) > len(colours) // 2, f"the {name} readout's cell is not white")
+        check((0, 0, 0) in colours, f"the {name} readout holds no text")
+
+
+def scenario_window(tools, name):
+    """The window as the template makes it, the picture of the first tick, a resize, a close request."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start()
+        check(flight.first_tick_at - session.started_at >= 1.0,
+              "the window showed before the one-second pause of the initialisation was over")
+        check('"simulator_pc", "SimulatoClass"' in session.property(window, "WM_CLASS"),
+              "the X window class is not SimulatoClass: " + session.property(window, "WM_CLASS"))
+        icons = session.property(window, "_NET_WM_ICON")
+        for size in (16, 32, 48):
+            check(f"Icon ({size} x {size})" in icons, f"the window offers no {size} x {size} icon")
+        check(session.geometry(window) == (9, 29, 240, 270),
+              f"window at {session.geometry(window)}, not at the template's place 9, 29 with 240 x 270 pixels")
+        session.move_pointer_away()
+
+        flight.wait_into(1)
+        first = flight.expect_frame(1, "the first tick")
+        check_map_pixels(first)
+
+        # A bigger frame: the client area follows at once, the new part in the dialog's colour until
+        # the next tick paints; the tick's fixed rectangles stay as they were.
+        session.xdotool("windowsize", str(window), "300", "320")
+        resized_at = time.monotonic()
+        wait_for("the client area to become 300 x 320", lambda: session.geometry(window)[2:] == (300, 320), 3)
+        flight.command("resize 300 320", resized_at)
+        grown = wait_for("the grown area in the dialog's colour",
+                         lambda: (lambda p: p if p.pixel(299, 319) == FACE else None)(flight.client_picture(300, 320)), 2)
+        check(grown.crop(0, 0, 240, 270).differences(first) == [], "the resize changed the picture it kept")
+        check(all(grown.pixel(x, y) == FACE for x, y in ((240, 0), (299, 100), (0, 270), (150, 319))),
+              "the grown part of the client area is not in the dialog's colour")
+
+        flight.wait_into(2)
+        flight.expect_frame(2, "the tick after the resize", width=300, height=320)
+        close_and_expect_exit(session, flight)
+
+
+def scenario_no_waypoints(tools, name):
+    """Without waypoints the box comes during the initialisation, before the window shows."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir, leave_out=["waypoints.txt"])
+        session.start_program()
+        box = session.wait_window("Waypoint errors")
+        check(time.monotonic() - session.started_at >= 1.0, "the box came before the one-second pause was over")
+        check(not session.visible_windows(MAIN_TITLE), "the main window showed while the initialisation was not done")
+        time.sleep(0.5)
+        check(not session.visible_windows(MAIN_TITLE), "the main window showed while the box was still open")
+        check("not found" in session.property(box, "WM_TRANSIENT_FOR"), "the box has an owner window")
+        session.keys(box, "Return")
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        flight.window = session.wait_window(MAIN_TITLE)
+        flight.first_tick_at = time.monotonic()
+        session.move_pointer_away()
+        flight.wait_into(1)
+        flight.expect_frame(1, "the first tick without waypoints")
+        close_and_expect_exit(session, flight)
+
+
+def expect_inverted(shown, expected, rect, what):
+    left, top, right, bottom = rect
+    for y in range(top, bottom):
+        for x in range(left, right):
+            want = tuple(255 - c for c in expected.pixel(x, y))
+            check(shown.pixel(x, y) == want, f"{what}: pixel ({x}, {y}) is {shown.pixel(x, y)}, not inverted {want}")
+    outside = shown.differences(expected, ignore=[rect])
+    check(not outside, f"{what}: the picture changed outside the button, at {outside[:3]}")
+
+
+def scenario_buttons(tools, name):
+    """The buttons under the mouse: how they show hovering and pressing, and what a click does."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start()
+        x0, y0 = flight.client_origin()
+        session.move_pointer_away()
+        flight.wait_into(1)
+        first = flight.expect_frame(1, "the first tick")
+
+        # Hovering outlines the button: its edge pixels inverted, its inside as the map has it.
+        left, top, right, bottom = ROUTE
+        session.xdotool("mousemove", str(x0 + 18), str(y0 + 100))
+        hovered = wait_for("the hovered outline", lambda: (lambda p: p if p.differences(first) else None)(
+            flight.client_picture()), 2)
+        edge = {(x, y) for x in range(left, right) for y in range(top, bottom)
+                if x in (left, right - 1) or y in (top, bottom - 1)}
+        check(set(hovered.differences(first)) <= edge, "hovering changed more than the button's edge")
+        check(all(hovered.pixel(x, y) == tuple(255 - c for c in first.pixel(x, y)) for x, y in edge),
+              "the hovered button's edge is not inverted")
+
+        # Pressing inverts the button; moving away with the mouse button down takes the press back.
+        session.xdotool("mousemove", str(x0 + 9), str(y0 + 10), "mousedown", "1")
+        expect_inverted(wait_for("the pressed button", lambda: (lambda p: p if p.pixel(9, 10) != first.pixel(9, 10)
+                                                                 else None)(flight.client_picture()), 2),
+                        first, ZOOM_OUT, "pressing '--'")
+        session.xdotool("mousemove", str(x0 + 100), str(y0 + 160))
+        wait_for("the press to show released", lambda: not flight.client_picture().differences(first), 2)
+        session.xdotool("mouseup", "1")
+        session.move_pointer_away()
+
+        flight.click(ZOOM_IN)
+        flight.command("zoom-in")
+        flight.wait_into(2)
+        second = flight.expect_frame(2, "'+' clicked, and a press on '--' taken back")
+
+        # A double click is two clicks.
+        session.xdotool("mousemove", str(x0 + 9), str(y0 + 10), "click", "--repeat", "2", "--delay", "80", "1")
+        session.move_pointer_away()
+        flight.command("zoom-out")
+        flight.command("zoom-out")
+        # A turn shows in the readouts at once, before the next tick.
+        flight.click(TURN_LEFT)
+        flight.command("left")
+        turned = wait_for("the track readout to change", lambda: (lambda p: p if p.crop(184, 236, 240, 252).differences(
+            second.crop(184, 236, 240, 252)) else None)(flight.client_picture()), 2)
+        outside = turned.differences(second, ignore=READOUTS_OF_A_TURN)
+        check(not outside, f"a turn drew more than the readouts before the next tick, at {outside[:3]}")
+        flight.click(TURN_RIGHT)
+        flight.command("right")
+        flight.click(TURN_RIGHT)
+        flight.command("right")
+        flight.wait_into(3)
+        flight.expect_frame(3, "a double click on '--', '<' once and '>' twice")
+        close_and_expect_exit(session, flight)
+
+
+def scenario_keys_and_logbook(tools, name):
+    """The keyboard shortcuts; then a flight long enough to take off, ended by a close request."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start()
+        session.move_pointer_away()
+        flight.wait_into(1)
+        flight.expect_frame(1, "the first tick")
+
+        # Each key of a pair alone would leave another map width or track.
+        session.keys(window, "plus", "KP_Add", "KP_Add", "minus", "KP_Subtract")
+        for command in ("zoom-in", "zoom-in", "zoom-in", "zoom-out", "zoom-out"):
+            flight.command(command)
+        session.keys(window, "Left", "KP_Left", "Right", "KP_Right")
+        for command in ("left", "left", "right", "right"):
+            flight.command(command)
+        # With Alt held they are not the program's.
+        session.keys(window, "alt+plus", "alt+Left")
+        flight.wait_into(2)
+        flight.expect_frame(2, "zoom and turn keys")
+
+        # Take-off is confirmed in the eleventh tick above 30 kt; the clock then reads 36011 s.
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        flight.wait_into(10)
+        check(not os.path.exists(logbook), "the logbook was written before tick 11")
+        wait_for("the take-off in the logbook", lambda: os.path.exists(logbook), TICK_S + 1.5, 0.2)
+        close_and_expect_exit(session, flight)
+        with open(logbook, "rb") as entries:
+            content = entries.read()
+        check(content == b"Start 10 0\r\n", f"the logbook holds {content!r}")
+
+
+def box_and_main_apart(session, box, main):
+    bx, by, bw, bh = session.geometry(box)
+    mx, my, mw, mh = session.geometry(main)
+    return bx >= mx + mw or mx >= bx + bw or by >= my + mh or my >= by + bh
+
+
+def open_chooser_with_route_button(session, flight):
+    flight.click(ROUTE)
+    return session.wait_window(CHOOSER_TITLE)
+
+
+def answer_box(session, what):
+    box = session.wait_window(ROUTE_ERROR)
+    check("not found" in session.property(box, "WM_TRANSIENT_FOR"), f"the {what} box has an owner window")
+    session.keys(box, "Return")
+    session.wait_window_gone(box, ROUTE_ERROR)
+    return box
+
+
+def scenario_route(tools, name):
+    """Routes through the real file chooser: typed names, cancel, a name not in the table, and ticks
+    that go on while the chooser or a box is open."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start()
+        session.move_pointer_away()
+        flight.wait_into(1)
+        flight.expect_frame(1, "the first tick")
+
+        # Ctrl+O opens the chooser, owned by the main window and modal; a relative name is typed.
+        session.keys(window, "ctrl+o")
+        chooser = session.wait_window(CHOOSER_TITLE)
+        check(f"window id # {hex(window)}" in session.property(chooser, "WM_TRANSIENT_FOR"),
+              "the file chooser is not owned by the main window")
+        check("_NET_WM_STATE_MODAL" in session.property(chooser, "_NET_WM_STATE"), "the file chooser is not modal")
+        session.keys(chooser, "ctrl+l")
+        session.type_text(chooser, "B_route.txt")
+        session.keys(chooser, "Return")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        flight.command("route B_route.txt")
+        flight.wait_into(2)
+        with_route = flight.expect_frame(2, "the route loaded")
+
+        # The chooser stays open over a tick: the route is dropped at once, and the tick runs.
+        chooser = open_chooser_with_route_button(session, flight)
+        flight.command("route-cancel")
+        flight.wait_into(3)
+        session.xdotool("windowmove", str(chooser), "400", "0")  # off the main window, as a user would
+        during = flight.expect_frame(3, "a tick while the file chooser is open")
+        check(during.differences(with_route), "the tick during the chooser left the picture as it was")
+        session.keys(chooser, "Escape")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+
+        # Cancelling gives the "No route" box, which stays open over the next tick.
+        box = session.wait_window(ROUTE_ERROR)
+        check(box_and_main_apart(session, box, window), "the box covers the main window")
+        flight.wait_into(4)
+        flight.expect_frame(4, "a tick while the No route box is open")
+        session.keys(box, "Return")
+        session.wait_window_gone(box, ROUTE_ERROR)
+
+        # A name that is not a waypoint: its own box, then the No route box.
+        chooser = open_chooser_with_route_button(session, flight)
+        session.keys(chooser, "ctrl+l")
+        session.type_text(chooser, "B_unknown.txt")
+        session.keys(chooser, "Return")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        first_box = session.wait_window(ROUTE_ERROR)
+        x, y, w, h = session.geometry(first_box)
+        name_box = session.screenshot(x, y, w, h)
+        answer_box(session, "unresolved name")
+        second_box = session.wait_window(ROUTE_ERROR)
+        x, y, w, h = session.geometry(second_box)
+        check(session.screenshot(x, y, w, h).data != name_box.data, "the two route error boxes say the same")
+        answer_box(session, "No route")
+        flight.command("route B_unknown.txt")
+        flight.wait_into(5)
+        flight.expect_frame(5, "after a route naming an unknown waypoint")
+
+        # The dialog's answer holds paths of up to 127 characters, as on Windows: a longer one is
+        # no answer, and the route command says "No route".
+        for length, loads in ((128, False), (127, True)):
+            tick = flight.ticks_run()
+            typed = route_file_at_path_length(session.data_dir, length)
+            chooser = open_chooser_with_route_button(session, flight)
+            session.keys(chooser, "ctrl+l")
+            session.type_text(chooser, typed, delay_ms=5)
+            session.keys(chooser, "Return")
+            session.wait_window_gone(chooser, CHOOSER_TITLE)
+            if loads:
+                time.sleep(0.3)
+                check(not session.visible_windows(ROUTE_ERROR), f"a route file at a path of {length} characters failed")
+                flight.command(f"route {typed}")
+            else:
+                answer_box(session, "No route")
+                flight.command("route-cancel")
+            flight.wait_into(tick + 1)
+        flight.expect_frame(7, "the route at a path of 127 characters")
+        close_and_expect_exit(session, flight)
+
+
+def route_file_at_path_length(data_dir, length):
+    """A copy of B_route.txt in a folder whose name makes its absolute path that long; the
+    relative path to type."""
+    name = "B_route.txt"
+    folder = os.path.join(data_dir, "r" * (length - len(data_dir) - len(name) - 2))
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(os.path.join(data_dir, name), folder)
+    check(len(os.path.join(folder, name)) == length, "no room for the path in the test's folder")
+    return os.path.relpath(os.path.join(folder, name), data_dir)
+
+
+def scenario_hidpi(tools, name):
+    """At a display scale of 2 every pixel of the map is a sharp 2 x 2 square, and clicks land on
+    the buttons where they are drawn."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start(GDK_SCALE="2")
+        check(session.geometry(window)[2:] == (480, 540), f"window of {session.geometry(window)[2:]} at scale 2")
+        session.move_pointer_away()
+        flight.wait_into(1)
+        flight.expect_frame(1, "the first tick at scale 2", scale=2)
+        flight.click(ZOOM_IN, scale=2)
+        flight.command("zoom-in")
+        flight.wait_into(2)
+        flight.expect_frame(2, "'+' clicked at scale 2", scale=2)
+        close_and_expect_exit(session, flight)
+
+
+SCENARIOS = {
+    "window": scenario_window,
+    "no_waypoints": scenario_no_waypoints,
+    "buttons": scenario_buttons,
+    "keys_and_logbook": scenario_keys_and_logbook,
+    "route": scenario_route,
+    "hidpi": scenario_hidpi,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--closer", required=True)
+    parser.add_argument("--fixture", required=True)
+    args = parser.parse_args()
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xprop") if shutil.which(tool) is None]
+    if missing:
+        print(f"skipped {args.scenario}: {', '.join(missing)} not installed", file=sys.stderr)
+        return 77
+    tools = Tools(args.program, args.headless, args.closer, args.fixture)
+    started = time.monotonic()
+    try:
+        SCENARIOS[args.scenario](tools, args.scenario)
+    except Failure as failure:
+        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {args.scenario} in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
