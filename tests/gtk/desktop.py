@@ -183,10 +183,19 @@ class Session:
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.work_dir, "xvfb.log"), "wb"))
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 15)
-        number = os.read(read_end, 32).decode().strip() if ready else ""
+        # The number and its line feed come in two writes, and the server gives up if the second
+        # finds the pipe closed.
+        answer = b""
+        deadline = time.monotonic() + 15
+        while not answer.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
+            chunk = os.read(read_end, 32) if ready else b""
+            if not chunk:
+                break
+            answer += chunk
         os.close(read_end)
-        check(number.isdigit(), "Xvfb did not start")
+        number = answer.decode().strip()
+        check(answer.endswith(b"\n") and number.isdigit(), "Xvfb did not start")
         self.display = ":" + number
         return self
 
