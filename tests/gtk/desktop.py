@@ -389,6 +389,13 @@ class Flight:
         x, y = self.client_origin()
         return self.session.screenshot(x, y, width, height)
 
+    def wait_picture(self, what, condition, width=CLIENT_WIDTH, height=CLIENT_HEIGHT, timeout_s=2):
+        """Polls the client area until its picture meets the condition, and returns that picture."""
+        def probe():
+            picture = self.client_picture(width, height)
+            return picture if condition(picture) else None
+        return wait_for(what, probe, timeout_s)
+
     def expect_frame(self, tick, what, width=CLIENT_WIDTH, height=CLIENT_HEIGHT, scale=1, picture=None):
         """The window shows the headless picture of tick for the commands so far."""
         check(self.ticks_run() == tick, f"{what}: expected to look at tick {tick}, but {self.ticks_run()} ticks have run")

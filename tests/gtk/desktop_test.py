@@ -88,8 +88,8 @@ def scenario_window(tools, name):
         resized_at = time.monotonic()
         wait_for("the client area to become 300 x 320", lambda: session.geometry(window)[2:] == (300, 320), 3)
         flight.command("resize 300 320", resized_at)
-        grown = wait_for("the grown area in the dialog's colour",
-                         lambda: (lambda p: p if p.pixel(299, 319) == FACE else None)(flight.client_picture(300, 320)), 2)
+        grown = flight.wait_picture("the grown area in the dialog's colour", lambda p: p.pixel(299, 319) == FACE,
+                                    300, 320)
         check(grown.crop(0, 0, 240, 270).differences(first) == [], "the resize changed the picture it kept")
         check(all(grown.pixel(x, y) == FACE for x, y in ((240, 0), (299, 100), (0, 270), (150, 319))),
               "the grown part of the client area is not in the dialog's colour")
@@ -135,7 +135,7 @@ def scenario_buttons(tools, name):
     with Session(tools, name) as session:
         session.copy_fixture(tools.fixture_dir)
         flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
-        window = flight.start()
+        flight.start()
         x0, y0 = flight.client_origin()
         session.move_pointer_away()
         flight.wait_into(1)
@@ -144,8 +144,7 @@ def scenario_buttons(tools, name):
         # Hovering outlines the button: its edge pixels inverted, its inside as the map has it.
         left, top, right, bottom = ROUTE
         session.xdotool("mousemove", str(x0 + 18), str(y0 + 100))
-        hovered = wait_for("the hovered outline", lambda: (lambda p: p if p.differences(first) else None)(
-            flight.client_picture()), 2)
+        hovered = flight.wait_picture("the hovered outline", lambda p: p.differences(first))
         edge = {(x, y) for x in range(left, right) for y in range(top, bottom)
                 if x in (left, right - 1) or y in (top, bottom - 1)}
         check(set(hovered.differences(first)) <= edge, "hovering changed more than the button's edge")
@@ -154,11 +153,10 @@ def scenario_buttons(tools, name):
 
         # Pressing inverts the button; moving away with the mouse button down takes the press back.
         session.xdotool("mousemove", str(x0 + 9), str(y0 + 10), "mousedown", "1")
-        expect_inverted(wait_for("the pressed button", lambda: (lambda p: p if p.pixel(9, 10) != first.pixel(9, 10)
-                                                                 else None)(flight.client_picture()), 2),
-                        first, ZOOM_OUT, "pressing '--'")
+        pressed = flight.wait_picture("the pressed button", lambda p: p.pixel(9, 10) != first.pixel(9, 10))
+        expect_inverted(pressed, first, ZOOM_OUT, "pressing '--'")
         session.xdotool("mousemove", str(x0 + 100), str(y0 + 160))
-        wait_for("the press to show released", lambda: not flight.client_picture().differences(first), 2)
+        flight.wait_picture("the press to show released", lambda p: not p.differences(first))
         session.xdotool("mouseup", "1")
         session.move_pointer_away()
 
@@ -175,8 +173,9 @@ def scenario_buttons(tools, name):
         # A turn shows in the readouts at once, before the next tick.
         flight.click(TURN_LEFT)
         flight.command("left")
-        turned = wait_for("the track readout to change", lambda: (lambda p: p if p.crop(184, 236, 240, 252).differences(
-            second.crop(184, 236, 240, 252)) else None)(flight.client_picture()), 2)
+        track_cell = (184, 236, 240, 252)
+        turned = flight.wait_picture("the track readout to change",
+                                     lambda p: p.crop(*track_cell).differences(second.crop(*track_cell)))
         outside = turned.differences(second, ignore=READOUTS_OF_A_TURN)
         check(not outside, f"a turn drew more than the readouts before the next tick, at {outside[:3]}")
         flight.click(TURN_RIGHT)
