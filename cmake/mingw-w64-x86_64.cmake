@@ -22,8 +22,9 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Tests and the programs they start run under Wine where it is installed.
+# Tests run under Wine where it is installed, in a Wine folder of the build's own.
 find_program(SIMPC_WINE NAMES wine64 wine)
 if(SIMPC_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SIMPC_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh ${CMAKE_BINARY_DIR}/wine-prefix
+      ${SIMPC_WINE})
 endif()

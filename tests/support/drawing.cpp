@@ -15,8 +15,32 @@
 #include "view/projection.h"
 #include "view/view_state.h"
 
+#include <filesystem>
+#include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#endif
+
+namespace {
+
+// A trace file that is gone once closed. The tmpfile() of Windows' C library makes its files
+// under names that test programs started at the same time share, and then fails.
+std::FILE* open_trace_file() {
+#ifdef _WIN32
+    static int opened = 0;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+        ("simpc-trace-" + std::to_string(_getpid()) + "-" + std::to_string(++opened));
+    return std::fopen(path.string().c_str(), "w+bD");  // D: deleted when closed
+#else
+    return std::tmpfile();
+#endif
+}
+
+}  // namespace
+
 TraceCapture::TraceCapture(int32_t width, int32_t height)
-    : surface_(raster::create_surface(width, height)), trace_(std::tmpfile()) {
+    : surface_(raster::create_surface(width, height)), trace_(open_trace_file()) {
     raster::set_trace(surface_, trace_);
 }
 
@@ -44,7 +68,7 @@ std::vector<std::string> TraceCapture::lines() const {
 
 void TraceCapture::clear() {
     std::fclose(trace_);
-    trace_ = std::tmpfile();
+    trace_ = open_trace_file();
     raster::set_trace(surface_, trace_);
 }
 
