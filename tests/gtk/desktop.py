@@ -169,8 +169,7 @@ class Session:
         self.shots = 0
 
     def __enter__(self):
-        # A short path: the open-file dialog takes paths of up to 127 characters, and the tests
-        # need room below that wherever the build tree lies.
+        # A short path, so that the route test can build a path of a given length below it.
         self.work_dir = os.path.realpath(tempfile.mkdtemp(prefix=f"simpc-{self.name}-"))
         self.home = os.path.join(self.work_dir, "home")
         os.makedirs(self.home)

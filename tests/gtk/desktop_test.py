@@ -300,25 +300,20 @@ def scenario_route(tools, name):
         flight.wait_into(5)
         flight.expect_frame(5, "after a route naming an unknown waypoint")
 
-        # The dialog's answer holds paths of up to 127 characters, as on Windows: a longer one is
-        # no answer, and the route command says "No route".
-        for length, loads in ((128, False), (127, True)):
-            tick = flight.ticks_run()
-            typed = route_file_at_path_length(session.data_dir, length)
-            chooser = open_chooser_with_route_button(session, flight)
-            session.keys(chooser, "ctrl+l")
-            session.type_text(chooser, typed, delay_ms=5)
-            session.keys(chooser, "Return")
-            session.wait_window_gone(chooser, CHOOSER_TITLE)
-            if loads:
-                time.sleep(0.3)
-                check(not session.visible_windows(ROUTE_ERROR), f"a route file at a path of {length} characters failed")
-                flight.command(f"route {typed}")
-            else:
-                answer_box(session, "No route")
-                flight.command("route-cancel")
-            flight.wait_into(tick + 1)
-        flight.expect_frame(7, "the route at a path of 127 characters")
+        # A long path is taken as it is: no 127-character limit.
+        length = 200
+        tick = flight.ticks_run()
+        typed = route_file_at_path_length(session.data_dir, length)
+        chooser = open_chooser_with_route_button(session, flight)
+        session.keys(chooser, "ctrl+l")
+        session.type_text(chooser, typed, delay_ms=5)
+        session.keys(chooser, "Return")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        time.sleep(0.3)
+        check(not session.visible_windows(ROUTE_ERROR), f"a route file at a path of {length} characters failed")
+        flight.command(f"route {typed}")
+        flight.wait_into(tick + 1)
+        flight.expect_frame(tick + 1, f"the route at a path of {length} characters")
         close_and_expect_exit(session, flight)
 
 

@@ -19,10 +19,6 @@ using platform::Window;
 // the dialog has ended and must not outlive it.
 Window* the_window = nullptr;
 
-// A path from the open-file dialog has room for this many characters, as on Windows, where a
-// longer one makes the dialog fail.
-constexpr size_t longest_route_path = 127;
-
 // How long a button shows as pressed after its keyboard shortcut.
 constexpr guint key_flash_ms = 150;
 
@@ -176,7 +172,7 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view title, 
     std::optional<std::string> path;
     if (run_modal(chooser) == GTK_RESPONSE_ACCEPT && !owner->dialog_result) {
         if (gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
-            if (std::string(chosen).size() <= longest_route_path) path = chosen;
+            path = chosen;
             g_free(chosen);
         }
     }
