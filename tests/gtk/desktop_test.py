@@ -220,6 +220,30 @@ def scenario_keys_and_logbook(tools, name):
         check(content == b"Start 10 0\r\n", f"the logbook holds {content!r}")
 
 
+def scenario_logbook_kept(tools, name):
+    """A logbook that cannot be written: the take-off entry is kept, the title says so, and the
+    entry is written at the first tick at which the file can be."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        os.makedirs(logbook)  # a folder in its place cannot be appended to
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start()
+        session.move_pointer_away()
+        flight.wait_into(11)
+        title = session.property(window, "_NET_WM_NAME")
+        check("logbook.txt cannot be written, 1 entry kept" in title, f"the title does not tell of the kept entry: {title}")
+        os.rmdir(logbook)
+        flight.wait_into(12)
+        wait_for("the kept take-off in the logbook", lambda: os.path.isfile(logbook), 1.5, 0.1)
+        with open(logbook, "rb") as entries:
+            content = entries.read()
+        check(content == b"Start 10 0\r\n", f"the logbook holds {content!r}")
+        title = session.property(window, "_NET_WM_NAME")
+        check(title.strip().endswith(f'"{MAIN_TITLE}"'), f"the title still tells of a kept entry: {title}")
+        close_and_expect_exit(session, flight)
+
+
 def box_and_main_apart(session, box, main):
     bx, by, bw, bh = session.geometry(box)
     mx, my, mw, mh = session.geometry(main)
@@ -351,6 +375,7 @@ SCENARIOS = {
     "no_waypoints": scenario_no_waypoints,
     "buttons": scenario_buttons,
     "keys_and_logbook": scenario_keys_and_logbook,
+    "logbook_kept": scenario_logbook_kept,
     "route": scenario_route,
     "hidpi": scenario_hidpi,
 }

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/raster/raster_surface.h"
 #include "resources/dialog_1001.h"
+#include "sim/flight_phase.h"
 
 namespace {
 
@@ -27,10 +28,25 @@ struct TimerTag {
     uint32_t timer_id;
 };
 
+// A logbook entry that cannot be written is kept for a later tick. The title tells the user
+// meanwhile: a box shown from within a tick would run further ticks in its own loop.
+void show_logbook_state(Window* window) {
+    const size_t kept = logbook.unwritten.size();
+    if (kept == window->logbook_entries_shown || window->toplevel == nullptr) return;
+    window->logbook_entries_shown = kept;
+    std::string title(dialog_1001::caption);
+    if (kept > 0) {
+        title += " - " + std::string(logbook_file_name) + " cannot be written, " + std::to_string(kept) +
+                 (kept == 1 ? " entry" : " entries") + " kept";
+    }
+    gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
+}
+
 int32_t deliver(Window* window, uint32_t message_id, uintptr_t word_parameter = 0) {
     if (window->dialog_result) return 0;  // the dialog manager sends nothing to an ended dialog
     const int32_t result = main_dialog_proc(window, message_id, word_parameter, 0);
     if (window->map_area != nullptr) gtk_widget_queue_draw(window->map_area);
+    if (message_id == message::timer) show_logbook_state(window);
     return result;
 }
 
