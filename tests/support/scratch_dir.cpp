@@ -5,9 +5,25 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
+
+namespace {
+
+int process_id() {
+#ifdef _WIN32
+    return _getpid();
+#else
+    return ::getpid();
+#endif
+}
+
+}  // namespace
 
 ScratchDir::ScratchDir() : previous_(fs::current_path()) {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -15,7 +31,7 @@ ScratchDir::ScratchDir() : previous_(fs::current_path()) {
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    path_ = fs::temp_directory_path() / ("simpc-tests-" + std::to_string(::getpid())) / name;
+    path_ = fs::temp_directory_path() / ("simpc-tests-" + std::to_string(process_id())) / name;
     fs::remove_all(path_);
     fs::create_directories(path_);
     fs::current_path(path_);
