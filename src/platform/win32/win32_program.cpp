@@ -23,6 +23,7 @@ bool register_dialog_class(HINSTANCE instance) {
     // The class record is 48 bytes on 32-bit Windows; on 64-bit Windows its handles and pointers
     // make it 80, and the system wants the size of the record it knows.
     WNDCLASSEXA dialog_class{};
+    static_assert(sizeof dialog_class == (sizeof(void*) == 8 ? 80 : 48));
     dialog_class.cbSize = sizeof dialog_class;
     if (GetClassInfoExA(nullptr, reinterpret_cast<LPCSTR>(system_dialog_class_atom), &dialog_class) == 0) {
         return false;
