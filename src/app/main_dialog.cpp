@@ -8,6 +8,7 @@
 #include "layers/aircraft_symbol.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
+#include "sim/flight_phase.h"
 #include "view/canvas.h"
 #include "view/view_state.h"
 
@@ -82,6 +83,13 @@ int32_t run_command(platform::Window* window, uint16_t control_id) {
 }
 
 }  // namespace
+
+std::string logbook_notice() {
+    const size_t kept = logbook.unwritten.size();
+    if (kept == 0) return {};
+    return " - " + std::string(logbook_file_name) + " cannot be written, " + std::to_string(kept) +
+           (kept == 1 ? " entry" : " entries") + " kept";
+}
 
 void prepare_program_entry() {
     tick_count = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -20,6 +21,11 @@ int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_
                          intptr_t long_parameter);
 
 void initialise_dialog(platform::Window* window);
+
+// What the window's caption adds while logbook entries wait to be written, empty otherwise. The
+// hosts show it in the caption, since a box shown from within a tick would run further ticks
+// in its own loop.
+std::string logbook_notice();
 
 // Dialog template 1001 is laid out for a client area of this size.
 constexpr int32_t client_width_px = 240;

@@ -2,6 +2,7 @@
 #include "data/waypoints.h"
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
+#include "sim/flight_phase.h"
 #include "view/view_state.h"
 
 namespace {
@@ -164,6 +165,20 @@ TEST_F(MainDialogTest, AResizeStretchesTheMapButKeepsSkyAndGround) {
     EXPECT_EQ(view.height_px, 541);
     EXPECT_EQ(view.horizon_row, 28);
     EXPECT_EQ(ground_rect.bottom, 270);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogbookNotice, TellsOfTheEntriesWaitingForTheLogbook) {
+    logbook = {};
+    EXPECT_EQ(logbook_notice(), "");
+    logbook.unwritten = {"Start 10 0\r\n"};
+    EXPECT_EQ(logbook_notice(), " - logbook.txt cannot be written, 1 entry kept");
+    logbook.unwritten.push_back("Start 11 42\r\n");
+    EXPECT_EQ(logbook_notice(), " - logbook.txt cannot be written, 2 entries kept");
+    logbook = {};
 }
 
 }  // namespace

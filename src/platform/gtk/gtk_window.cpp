@@ -28,17 +28,11 @@ struct TimerTag {
     uint32_t timer_id;
 };
 
-// A logbook entry that cannot be written is kept for a later tick. The title tells the user
-// meanwhile: a box shown from within a tick would run further ticks in its own loop.
 void show_logbook_state(Window* window) {
     const size_t kept = logbook.unwritten.size();
     if (kept == window->logbook_entries_shown || window->toplevel == nullptr) return;
     window->logbook_entries_shown = kept;
-    std::string title(dialog_1001::caption);
-    if (kept > 0) {
-        title += " - " + std::string(logbook_file_name) + " cannot be written, " + std::to_string(kept) +
-                 (kept == 1 ? " entry" : " entries") + " kept";
-    }
+    const std::string title = std::string(dialog_1001::caption) + logbook_notice();
     gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
 }
 
