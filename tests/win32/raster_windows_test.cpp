@@ -1,5 +1,6 @@
-// The software surface's Windows backends: texts in the system font drawn by GDI, and pictures
-// written by our own PNG writer, read back here by a decoder of the format's own rules.
+// The software surface's Windows picture backend: pictures written by our own PNG writer, read
+// back here by a decoder of the format's own rules. Text is tested with every backend in
+// tests/raster.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,66 +21,6 @@ namespace {
 constexpr uint32_t white = 0xFFFFFF;
 constexpr uint32_t black = 0x000000;
 constexpr uint32_t background = 0x336699;
-
-class Surface : public testing::Test {
-protected:
-    void SetUp() override {
-        surface = raster::create_surface(80, 40);
-        platform::Brush* brush = platform::create_brush(background);
-        platform::fill_rect(surface, {0, 0, 80, 40}, brush);
-        platform::delete_brush(brush);
-    }
-    void TearDown() override { raster::destroy_surface(surface); }
-
-    // The first and last rows with black in the columns [x, x + width) of the cell at y.
-    std::pair<int32_t, int32_t> ink_rows(int32_t x, int32_t y, int32_t width) const {
-        int32_t first = -1, last = -1;
-        for (int32_t row = 0; row < raster::text_cell_height; ++row) {
-            for (int32_t column = 0; column < width; ++column) {
-                if (raster::pixel_colour(surface, x + column, y + row) != black) continue;
-                if (first < 0) first = row;
-                last = row;
-            }
-        }
-        return {first, last};
-    }
-
-    platform::Surface* surface = nullptr;
-};
-
-TEST_F(Surface, TextIsTheSystemFontBlackOnAWhiteCellOfSixteenRows) {
-    platform::draw_text(surface, 5, 7, "Ag 12");
-    const int32_t width = raster::text_width("Ag 12");
-    ASSERT_GT(width, 20);
-    ASSERT_LT(width, 75);
-    int blacks = 0;
-    for (int32_t y = 0; y < 40; ++y) {
-        for (int32_t x = 0; x < 80; ++x) {
-            const uint32_t colour = raster::pixel_colour(surface, x, y);
-            if (x >= 5 && x < 5 + width && y >= 7 && y < 7 + raster::text_cell_height) {
-                EXPECT_TRUE(colour == white || colour == black) << x << "," << y;
-                blacks += colour == black ? 1 : 0;
-            } else {
-                EXPECT_EQ(colour, background) << x << "," << y;
-            }
-        }
-    }
-    EXPECT_GT(blacks, 30);
-}
-
-TEST_F(Surface, TheSystemFontIsProportionalWithDescendersInsideTheCell) {
-    EXPECT_LT(raster::text_width("i"), raster::text_width("W"));
-    EXPECT_EQ(raster::text_width("iW%d"), raster::text_width("i") + raster::text_width("W") +
-                                              raster::text_width("%") + raster::text_width("d"));
-    platform::draw_text(surface, 2, 2, "H");
-    platform::draw_text(surface, 40, 2, "g");
-    const auto [capital_top, capital_bottom] = ink_rows(2, 2, raster::text_width("H"));
-    const auto [descender_top, descender_bottom] = ink_rows(40, 2, raster::text_width("g"));
-    EXPECT_GE(capital_top, 1);
-    EXPECT_GE(capital_bottom - capital_top + 1, 8);
-    EXPECT_GT(descender_bottom, capital_bottom);
-    EXPECT_LT(descender_bottom, raster::text_cell_height);
-}
 
 // ---- PNG ----
 
