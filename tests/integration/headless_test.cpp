@@ -204,7 +204,8 @@ TEST_P(BadCallTest, FailsWithStatus2AndRunsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     OptionsAndEvents, BadCallTest,
-    testing::Values(BadCall{"--speed 3", "", "unknown option --speed"}, BadCall{"--ticks", "", "--ticks needs a value"},
+    testing::Values(BadCall{"--speed 3", "", "unknown option --speed"}, BadCall{"--speed", "", "unknown option --speed"},
+                    BadCall{"--ticks", "", "--ticks needs a value"}, BadCall{"--png ''", "", "--png needs a value"},
                     BadCall{"--ticks many", "", "--ticks needs a whole number"},
                     BadCall{"--dir no-such-folder", "", "cannot work in no-such-folder"},
                     BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},

@@ -54,32 +54,23 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
     };
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (i + 1 >= argc) {
-            error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
+        const PathOption* path_option = nullptr;
+        for (const PathOption& candidate : path_options) {
+            if (option == candidate.name) path_option = &candidate;
+        }
+        if (path_option == nullptr && option != "--ticks") {
+            error = "unknown option " + option;
+            return false;
+        }
+        if (i + 1 >= argc || *argv[i + 1] == '\0') {
+            error = option + " needs a value";
             return false;
         }
         const char* value = argv[++i];
-        if (option == "--ticks") {
-            int32_t ticks = 0;
-            if (!parse_count(value, ticks)) {
-                error = "--ticks needs a whole number of 0 or more, not '" + std::string(value) + "'";
-                return false;
-            }
-            options.ticks = ticks;
-            continue;
-        }
-        bool known = false;
-        for (const PathOption& path_option : path_options) {
-            if (option != path_option.name) continue;
-            if (*value == '\0') {
-                error = option + " needs a value";
-                return false;
-            }
-            options.*path_option.field = value;
-            known = true;
-        }
-        if (!known) {
-            error = "unknown option " + option;
+        if (path_option != nullptr) {
+            options.*path_option->field = value;
+        } else if (!parse_count(value, options.ticks.emplace())) {
+            error = "--ticks needs a whole number of 0 or more, not '" + std::string(value) + "'";
             return false;
         }
     }
