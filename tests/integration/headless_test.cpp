@@ -159,6 +159,18 @@ TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
               "\"route\":{\"loaded\":false,\"count\":0,\"active_entry\":0,\"entries\":[]}}\n");
 }
 
+TEST_F(HeadlessTest, NamesAreEscapedInTheTables) {
+    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "odd_names")) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(run("--ticks 0 --dump-tables tables.json"), 0);
+    const std::string tables = dir.read("tables.json");
+    EXPECT_THAT(tables, HasSubstr("{\"name\":\"Q\\\"UOTE\\\\BACK\","));
+    EXPECT_THAT(tables, HasSubstr("{\"name\":\"CAF\\u00C9\","));
+    EXPECT_THAT(tables, HasSubstr("{\"name\":\"\\u0001CTL\","));
+    EXPECT_THAT(tables, HasSubstr("{\"name\":\"Z\\\"1\",\"text_2\":\"T\\\\2\",\"text_3\":\"\\u00E5\\u00E4\\u00F6\","));
+}
+
 TEST_F(HeadlessTest, TheLoadedRouteIsInTheTables) {
     write_events("1 route Bhop.txt\n");
     EXPECT_EQ(run("--ticks 1 --events events.txt --dump-tables tables.json"), 0);
