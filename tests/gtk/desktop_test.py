@@ -36,6 +36,13 @@ def no_toolkit_complaints(session):
     check(not errors, "the toolkit complained:\n" + "\n".join(errors))
 
 
+def start_flight(tools, session, **extra_env):
+    """The fixture's flight in the program, and beside it in the headless program; the window."""
+    session.copy_fixture(tools.fixture_dir)
+    flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+    return flight, flight.start(**extra_env)
+
+
 def close_and_expect_exit(session, flight):
     session.send_close_request(flight.window)
     status = session.wait_exit()
@@ -64,9 +71,7 @@ def check_map_pixels(picture):
 def scenario_window(tools, name):
     """The window as the template makes it, the picture of the first tick, a resize, a close request."""
     with Session(tools, name) as session:
-        session.copy_fixture(tools.fixture_dir)
-        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
-        window = flight.start()
+        flight, window = start_flight(tools, session)
         check(flight.first_tick_at - session.started_at >= 1.0,
               "the window showed before the one-second pause of the initialisation was over")
         check('"simulator_pc", "SimulatoClass"' in session.property(window, "WM_CLASS"),
@@ -133,9 +138,7 @@ def expect_inverted(shown, expected, rect, what):
 def scenario_buttons(tools, name):
     """The buttons under the mouse: how they show hovering and pressing, and what a click does."""
     with Session(tools, name) as session:
-        session.copy_fixture(tools.fixture_dir)
-        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
-        flight.start()
+        flight, _ = start_flight(tools, session)
         x0, y0 = flight.client_origin()
         session.move_pointer_away()
         flight.wait_into(1)
@@ -190,9 +193,7 @@ def scenario_buttons(tools, name):
 def scenario_keys_and_logbook(tools, name):
     """The keyboard shortcuts; then a flight long enough to take off, ended by a close request."""
     with Session(tools, name) as session:
-        session.copy_fixture(tools.fixture_dir)
-        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
-        window = flight.start()
+        flight, window = start_flight(tools, session)
         session.move_pointer_away()
         flight.wait_into(1)
         flight.expect_frame(1, "the first tick")
@@ -224,11 +225,9 @@ def scenario_logbook_kept(tools, name):
     """A logbook that cannot be written: the take-off entry is kept, the title says so, and the
     entry is written at the first tick at which the file can be."""
     with Session(tools, name) as session:
-        session.copy_fixture(tools.fixture_dir)
+        flight, window = start_flight(tools, session)
         logbook = os.path.join(session.data_dir, "logbook.txt")
-        os.makedirs(logbook)  # a folder in its place cannot be appended to
-        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
-        window = flight.start()
+        os.makedirs(logbook)  # a folder in its place cannot be appended to; nothing is written before tick 11
         session.move_pointer_away()
         flight.wait_into(11)
         title = session.property(window, "_NET_WM_NAME")
@@ -267,9 +266,7 @@ def scenario_route(tools, name):
     """Routes through the real file chooser: typed names, cancel, a name not in the table, and ticks
     that go on while the chooser or a box is open."""
     with Session(tools, name) as session:
-        session.copy_fixture(tools.fixture_dir)
-        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
-        window = flight.start()
+        flight, window = start_flight(tools, session)
         session.move_pointer_away()
         flight.wait_into(1)
         flight.expect_frame(1, "the first tick")
@@ -356,9 +353,7 @@ def scenario_hidpi(tools, name):
     """At a display scale of 2 every pixel of the map is a sharp 2 x 2 square, and clicks land on
     the buttons where they are drawn."""
     with Session(tools, name) as session:
-        session.copy_fixture(tools.fixture_dir)
-        flight = Flight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
-        window = flight.start(GDK_SCALE="2")
+        flight, window = start_flight(tools, session, GDK_SCALE="2")
         check(session.geometry(window)[2:] == (480, 540), f"window of {session.geometry(window)[2:]} at scale 2")
         session.move_pointer_away()
         flight.wait_into(1)
