@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/text_lines.h"
+#include "platform/platform.h"
 #include "sim/aircraft.h"
 
 namespace {
@@ -34,7 +35,14 @@ float decimal_on_line(const std::vector<std::string>& lines, size_t line_number)
 
 void load_initial_state() {
     std::vector<std::string> lines;
-    if (!read_text_lines(initial_state_file_name, lines)) return;
+    const ReadResult result = read_lines(initial_state_file_name, [&lines](std::string_view line) {
+        lines.emplace_back(line);
+        return lines.size() < clock_line;  // lines after the clock are never read
+    });
+    if (result.outcome == ReadOutcome::cannot_open) return;
+    if (result.outcome != ReadOutcome::read) {
+        platform::show_message_box(read_problem_text(initial_state_file_name, result), data_file_error_caption);
+    }
 
     aircraft.latitude = decimal_on_line(lines, latitude_line);
     aircraft.longitude = decimal_on_line(lines, longitude_line);

@@ -3,6 +3,7 @@
 #include "data/route.h"
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,18 +33,6 @@ std::string_view collect_route_name(LineCursor& cursor) {
     return cursor.line.substr(start, cursor.position - start);
 }
 
-std::vector<std::string> read_entry_names(const std::vector<std::string>& lines) {
-    std::vector<std::string> names;
-    for (const std::string& line : lines) {
-        if (is_ignored_line(line)) continue;
-        LineCursor cursor{line};
-        skip_spaces(cursor);
-        const std::string_view name = collect_route_name(cursor);
-        if (!name.empty()) names.push_back(cut_to(name, route_name_length));
-    }
-    return names;
-}
-
 // The first waypoint of the table with exactly this name.
 std::optional<int32_t> find_waypoint(const std::string& name) {
     for (int32_t i = 0; i < waypoint_table.count && i < max_waypoints; ++i) {
@@ -71,13 +60,30 @@ void measure_legs() {
 
 }  // namespace
 
+std::optional<std::string> route_entry_name(std::string_view line) {
+    if (is_ignored_line(line)) return std::nullopt;
+    LineCursor cursor{line};
+    skip_spaces(cursor);
+    const std::string_view name = collect_route_name(cursor);
+    if (name.empty()) return std::nullopt;
+    return cut_to(name, route_name_length);
+}
+
 bool load_route(platform::Window* owner) {
     const std::optional<std::string> path = platform::ask_open_file(owner, dialog_title, filter_label, filter_pattern);
     if (!path) return false;
-    std::vector<std::string> lines;
-    if (!read_text_lines(*path, lines)) return false;
-
-    const std::vector<std::string> names = read_entry_names(lines);
+    std::vector<std::string> names;
+    const ReadResult result = read_lines(*path, [&names](std::string_view line) {
+        if (std::optional<std::string> name = route_entry_name(line)) names.push_back(std::move(*name));
+        return names.size() <= size_t{max_route_entries};  // one entry too many is enough to refuse it
+    });
+    if (result.outcome == ReadOutcome::cannot_open) return false;
+    if (result.outcome != ReadOutcome::read) {
+        // A route read only in part is not the route the user chose.
+        platform::show_message_box(read_problem_text(std::filesystem::path(*path).filename().string(), result),
+                                   error_caption);
+        return false;
+    }
     if (names.size() > size_t{max_route_entries}) {
         platform::show_message_box("The route has more than " + std::to_string(max_route_entries) + " entries",
                                    error_caption);

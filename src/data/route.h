@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -27,3 +29,7 @@ extern Route route;
 // dialog was cancelled, the file cannot be opened, holds no entry or too many, or names a
 // waypoint that is not in the table; the route is then not loaded.
 bool load_route(platform::Window* owner);
+
+// The entry name that one line of a route file gives, cut to its slot; nothing for a line that is
+// ignored.
+std::optional<std::string> route_entry_name(std::string_view line);

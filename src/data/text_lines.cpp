@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -17,7 +19,7 @@ namespace {
 
 constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
-constexpr size_t read_block_size = 16 * 1024;
+constexpr size_t read_block_size = 64 * 1024;
 
 // Lines shorter than this, their line feed counted, hold nothing worth reading.
 constexpr size_t shortest_useful_line = 4;
@@ -105,39 +107,62 @@ bool lies_above_range(const DecimalPrefix& prefix) {
     return power + prefix.exponent >= 0;
 }
 
-// The C streams report a read error (a folder given as the file, say) as a result rather than
-// by throwing, as the C++ file streams of some libraries do.
-bool read_whole_file(const std::string& path, std::string& content) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-    char block[read_block_size];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) content.append(block, got);
-    return !std::ferror(file.get());
+bool is_regular_file(const std::string& path) {
+    std::error_code failed;
+    return std::filesystem::is_regular_file(path, failed) && !failed;
 }
 
 }  // namespace
 
-bool read_text_lines(const std::string& path, std::vector<std::string>& lines) {
-    std::string content;
-    if (!read_whole_file(path, content)) return false;
+ReadResult read_lines(const std::string& path, const LineHandler& take_line) {
+    // A pipe or a device would block the program or never end; only a plain file is a data file.
+    if (!is_regular_file(path)) return {ReadOutcome::cannot_open, 1};
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return {ReadOutcome::cannot_open, 1};
 
-    lines.clear();
-    size_t start = 0;
-    while (start < content.size()) {
-        const size_t feed = content.find(line_feed, start);
-        if (feed == std::string::npos) {
-            lines.emplace_back(content.substr(start));
-            break;
+    std::string line;
+    int64_t line_number = 1;
+    uint64_t bytes_read = 0;
+    char block[read_block_size];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+        bytes_read += got;
+        size_t start = 0;
+        while (start < got) {
+            const char* feed = static_cast<const char*>(std::memchr(block + start, line_feed, got - start));
+            const size_t end = feed == nullptr ? got : static_cast<size_t>(feed - block);
+            line.append(block + start, end - start);
+            if (line.size() > longest_line_bytes) return {ReadOutcome::line_too_long, line_number};
+            if (feed == nullptr) break;
+            if (!line.empty() && line.back() == carriage_return) line.pop_back();
+            line += line_feed;
+            if (!take_line(line)) return {};
+            line.clear();
+            ++line_number;
+            start = end + 1;
         }
-        size_t text_end = feed;
-        if (text_end > start && content[text_end - 1] == carriage_return) --text_end;
-        std::string line = content.substr(start, text_end - start);
-        line += line_feed;
-        lines.push_back(std::move(line));
-        start = feed + 1;
+        if (bytes_read > largest_file_bytes) return {ReadOutcome::file_too_large, line_number};
     }
-    return true;
+    if (std::ferror(file.get())) return {ReadOutcome::read_failed, line_number};
+    if (!line.empty()) take_line(line);  // a last line without its line feed
+    return {};
+}
+
+std::string read_problem_text(std::string_view file_name, const ReadResult& result) {
+    const std::string name(file_name);
+    const std::string line = std::to_string(result.stopped_at_line);
+    switch (result.outcome) {
+        case ReadOutcome::read: return {};
+        case ReadOutcome::cannot_open: return name + " cannot be opened";
+        case ReadOutcome::line_too_long:
+            return name + ": line " + line + " is longer than " + std::to_string(longest_line_bytes) +
+                   " characters; only the lines before it are read";
+        case ReadOutcome::file_too_large:
+            return name + " is larger than " + std::to_string(largest_file_bytes) +
+                   " bytes; only the lines before line " + line + " are read";
+        case ReadOutcome::read_failed: return name + " cannot be read beyond line " + std::to_string(result.stopped_at_line - 1);
+    }
+    return {};
 }
 
 double decimal_value(std::string_view text) {

@@ -4,14 +4,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Reads the file as lines, each keeping its line feed (a last line may have none). A carriage
-// return directly before a line feed is dropped, so LF and CR LF files read alike.
-// False when the file cannot be opened.
-bool read_text_lines(const std::string& path, std::vector<std::string>& lines);
+// No line of a data file needs more than a few hundred characters, and no data file more than a
+// few megabytes: reading stops at these limits, so that a file without end cannot exhaust memory.
+constexpr size_t longest_line_bytes = size_t{1} << 20;     // its line feed not counted
+constexpr uint64_t largest_file_bytes = uint64_t{64} << 20;
+
+enum class ReadOutcome {
+    read,            // to the end of the file, or as far as the reader wanted
+    cannot_open,     // missing, not a regular file (a folder, a pipe, a device), or not readable
+    line_too_long,   // a line longer than longest_line_bytes: read up to the line before it
+    file_too_large,  // more than largest_file_bytes: read up to the line that passes the limit
+    read_failed,     // the system could not read on: read up to the line before
+};
+
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::read;
+    int64_t stopped_at_line = 0;  // the line (from 1) that was not read, when the file was cut short
+};
+
+// Gets one line of a file: its text with its line feed (a last line may have none). Returns false
+// to stop reading.
+using LineHandler = std::function<bool(std::string_view line)>;
+
+// Reads the file line by line, keeping one line at a time. A carriage return directly before a
+// line feed is dropped, so LF and CR LF files read alike.
+ReadResult read_lines(const std::string& path, const LineHandler& take_line);
+
+// What the user is told when a file was cut short, naming it as given; empty when it was not.
+std::string read_problem_text(std::string_view file_name, const ReadResult& result);
+
+// The caption of the box that tells of a data file cut short.
+constexpr std::string_view data_file_error_caption = "Data file error";
 
 // Leading blanks skipped, then the longest prefix that forms a decimal number (optional sign,
 // digits with an optional point and fraction, optional exponent); 0 when there is none.

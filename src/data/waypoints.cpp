@@ -4,9 +4,9 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "data/text_lines.h"
+#include "platform/platform.h"
 
 WaypointTable waypoint_table;
 
@@ -36,6 +36,8 @@ std::string_view rest_of_line(const LineCursor& cursor) {
     return cursor.line.substr(cursor.position, end.position - cursor.position);
 }
 
+}  // namespace
+
 std::optional<Waypoint> parse_waypoint_line(std::string_view line) {
     if (is_ignored_line(line)) return std::nullopt;
     LineCursor cursor{line};
@@ -59,19 +61,18 @@ std::optional<Waypoint> parse_waypoint_line(std::string_view line) {
     return waypoint;
 }
 
-}  // namespace
-
 bool load_waypoints() {
     waypoint_table.count = 0;
-    std::vector<std::string> lines;
-    if (!read_text_lines(waypoint_file_name, lines)) return false;
-
-    for (const std::string& line : lines) {
-        if (waypoint_table.count == max_waypoints) break;  // a full table takes no further lines
+    const ReadResult result = read_lines(waypoint_file_name, [](std::string_view line) {
         if (std::optional<Waypoint> waypoint = parse_waypoint_line(line)) {
             waypoint_table.entries[waypoint_table.count] = std::move(*waypoint);
             ++waypoint_table.count;
         }
+        return waypoint_table.count < max_waypoints;  // a full table takes no further lines
+    });
+    if (result.outcome == ReadOutcome::cannot_open) return false;
+    if (result.outcome != ReadOutcome::read) {
+        platform::show_message_box(read_problem_text(waypoint_file_name, result), data_file_error_caption);
     }
     return true;
 }

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The kind letter of a waypoint line. Only obstacles are drawn differently.
 enum WaypointKind : int32_t {
@@ -37,5 +39,8 @@ extern WaypointTable waypoint_table;
 
 // Reads waypoints.txt into the table; false only when the file cannot be opened.
 bool load_waypoints();
+
+// One line of waypoints.txt as the reader takes it: nothing for a line that is ignored.
+std::optional<Waypoint> parse_waypoint_line(std::string_view line);
 
 constexpr const char* waypoint_file_name = "waypoints.txt";

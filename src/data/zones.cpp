@@ -6,9 +6,9 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "data/text_lines.h"
+#include "platform/platform.h"
 
 ZoneTable zone_table;
 
@@ -44,6 +44,8 @@ void read_vertices(LineCursor& cursor, Zone& zone) {
     }
 }
 
+}  // namespace
+
 std::optional<Zone> parse_zone_line(std::string_view line) {
     if (is_ignored_line(line)) return std::nullopt;
     LineCursor cursor{line};
@@ -70,18 +72,16 @@ std::optional<Zone> parse_zone_line(std::string_view line) {
     return zone;
 }
 
-}  // namespace
-
 void load_zones() {
     zone_table.count = 0;
-    std::vector<std::string> lines;
-    if (!read_text_lines(zone_file_name, lines)) return;
-
-    for (const std::string& line : lines) {
-        if (zone_table.count == max_zones) break;  // a full table takes no further lines
+    const ReadResult result = read_lines(zone_file_name, [](std::string_view line) {
         if (std::optional<Zone> zone = parse_zone_line(line)) {
             zone_table.zones[zone_table.count] = std::move(*zone);
             ++zone_table.count;
         }
+        return zone_table.count < max_zones;  // a full table takes no further lines
+    });
+    if (result.outcome != ReadOutcome::read && result.outcome != ReadOutcome::cannot_open) {
+        platform::show_message_box(read_problem_text(zone_file_name, result), data_file_error_caption);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,8 @@ extern ZoneTable zone_table;
 
 // Reads zones.txt into the table; a missing file leaves it empty.
 void load_zones();
+
+// One line of zones.txt as the reader takes it: nothing for a line that is ignored.
+std::optional<Zone> parse_zone_line(std::string_view line);
 
 constexpr const char* zone_file_name = "zones.txt";

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "sim/aircraft.h"
+#include "data/text_lines.h"
+#include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -104,6 +106,15 @@ TEST_F(InitialStateTest, AnEmptyFileGivesZeros) {
     load("");
     expect_state(0, 0, 0, 0, 0, 0);
     EXPECT_EQ(aircraft.cos_lat, 7);  // not one of the values of the file
+}
+
+TEST_F(InitialStateTest, ALineBeyondTheLimitIsReportedAndTheFileReadAsIfItEndedBefore) {
+    reset_fake_window();
+    load("Latitude\n57.81\nLongitude\n" + std::string(longest_line_bytes + 1, '1'));
+    expect_state(57.81f, 0, 0, 0, 0, 0);  // the rest from the last line read, the label "Longitude"
+    EXPECT_EQ(fake_window.messages,
+              (std::vector<ShownMessage>{{"Data file error", "simul.txt: line 4 is longer than 1048576 "
+                                                             "characters; only the lines before it are read"}}));
 }
 
 TEST_F(InitialStateTest, AMissingFileLeavesTheAircraftAsItIs) {

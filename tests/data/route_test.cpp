@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/text_lines.h"
 #include "data/waypoints.h"
 #include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
@@ -142,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"WPA\tcomment\n", "WPA\tcomment"},  // a tab does not end a name
                     RefusedCase{"\tWPA\n", "\tWPA"},                // only spaces are skipped
                     RefusedCase{"WPA\nXYZ1\nQQQ2\n", "XYZ1"},       // later names are not looked at
-                    RefusedCase{lines_of("WPA", 101), "The route has more than 100 entries"}));
+                    RefusedCase{lines_of("WPA", 101), "The route has more than 100 entries"},
+                    // A route read only in part is not the route the user chose.
+                    RefusedCase{"WPA\n" + std::string(longest_line_bytes + 1, 'x') + "\nWPB\n",
+                                "B_route.txt: line 2 is longer than 1048576 characters; only the lines before it "
+                                "are read"}));
 
 TEST_F(RouteTest, AHundredEntriesLoad) {
     ASSERT_TRUE(load(lines_of("WPA", max_route_entries)));
@@ -163,7 +168,11 @@ TEST_F(RouteTest, ACancelledDialogLoadsNothingAndSaysNothing) {
 }
 
 TEST_F(RouteTest, AFileThatCannotBeReadLoadsNothingAndSaysNothing) {
-    for (const std::string& path : {std::string("B_absent.txt"), dir.path().string()}) {
+    std::vector<std::string> paths{"B_absent.txt", dir.path().string()};
+#ifndef _WIN32
+    paths.push_back("/dev/zero");  // a device would never end
+#endif
+    for (const std::string& path : paths) {
         fake_window.open_file_answers.push_back(path);
         EXPECT_FALSE(load_route(main_window)) << path;
         EXPECT_FALSE(route.loaded);

@@ -9,36 +9,102 @@
 
 #include "support/scratch_dir.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
+
+std::vector<std::string> lines_of(const std::string& path, ReadResult* result = nullptr) {
+    std::vector<std::string> lines;
+    const ReadResult outcome = read_lines(path, [&lines](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    });
+    if (result != nullptr) *result = outcome;
+    return lines;
+}
 
 struct LinesCase {
     std::string content;
     std::vector<std::string> lines;
 };
 
-class ReadTextLinesTest : public testing::TestWithParam<LinesCase> {};
+class ReadLinesTest : public testing::TestWithParam<LinesCase> {};
 
-TEST_P(ReadTextLinesTest, SplitsAfterEachLineFeed) {
+TEST_P(ReadLinesTest, SplitsAfterEachLineFeed) {
     ScratchDir dir;
     dir.write("file.txt", GetParam().content);
-    std::vector<std::string> lines{"left over from before"};
-    ASSERT_TRUE(read_text_lines("file.txt", lines));
-    EXPECT_EQ(lines, GetParam().lines);
+    ReadResult result;
+    EXPECT_EQ(lines_of("file.txt", &result), GetParam().lines);
+    EXPECT_EQ(result.outcome, ReadOutcome::read);
 }
 
+const std::string long_line(70000, 'x');  // longer than one block of the reader
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, ReadTextLinesTest,
+    Files, ReadLinesTest,
     testing::Values(LinesCase{"", {}}, LinesCase{"\n", {"\n"}}, LinesCase{"one\ntwo\n", {"one\n", "two\n"}},
                     LinesCase{"one\ntwo", {"one\n", "two"}},                 // last line without a line feed
                     LinesCase{"one\r\ntwo\r\n", {"one\n", "two\n"}},         // CR LF reads as LF
                     LinesCase{"a\rb\r\r\n\r", {"a\rb\r\n", "\r"}},           // only a CR right before LF goes
-                    LinesCase{std::string(5000, 'x') + "\nend", {std::string(5000, 'x') + "\n", "end"}}));
+                    LinesCase{long_line + "\r\nend", {long_line + "\n", "end"}}));
 
-TEST(ReadTextLines, AMissingFileOrAFolderIsReported) {
+TEST(ReadLines, StopsWhenTheReaderHasWhatItNeeds) {
     ScratchDir dir;
+    dir.write("file.txt", "one\ntwo\nthree\n");
     std::vector<std::string> lines;
-    EXPECT_FALSE(read_text_lines("absent.txt", lines));
-    EXPECT_FALSE(read_text_lines(dir.path().string(), lines));
+    const ReadResult result = read_lines("file.txt", [&lines](std::string_view line) {
+        lines.emplace_back(line);
+        return lines.size() < 2;
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n"}));
+    EXPECT_EQ(result.outcome, ReadOutcome::read);
+}
+
+// Anything but a plain file would block the program (a pipe) or never end (a device).
+TEST(ReadLines, OnlyAPlainFileCanBeOpened) {
+    ScratchDir dir;
+    std::vector<std::string> candidates{"absent.txt", dir.path().string()};
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+    candidates.insert(candidates.end(), {"pipe.txt", "/dev/zero", "/dev/null"});
+#endif
+    for (const std::string& path : candidates) {
+        ReadResult result;
+        EXPECT_TRUE(lines_of(path, &result).empty()) << path;
+        EXPECT_EQ(result.outcome, ReadOutcome::cannot_open) << path;
+    }
+}
+
+TEST(ReadLines, StopsBeforeALineBeyondTheLimit) {
+    ScratchDir dir;
+    dir.write("file.txt", "first\n" + std::string(longest_line_bytes, 'x') + "\n" +
+                              std::string(longest_line_bytes + 1, 'y') + "\nlast\n");
+    ReadResult result;
+    const std::vector<std::string> lines = lines_of("file.txt", &result);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].size(), longest_line_bytes + 1);  // at the limit, with its line feed
+    EXPECT_EQ(result.outcome, ReadOutcome::line_too_long);
+    EXPECT_EQ(result.stopped_at_line, 3);
+    EXPECT_EQ(read_problem_text("zones.txt", result),
+              "zones.txt: line 3 is longer than 1048576 characters; only the lines before it are read");
+}
+
+TEST(ReadLines, StopsAFileBeyondTheLimit) {
+    ScratchDir dir;
+    const std::string line(1023, '#');
+    std::string content;
+    for (uint64_t size = 0; size <= largest_file_bytes; size += line.size() + 1) content += line + "\n";
+    dir.write("big.txt", content);
+    ReadResult result;
+    const std::vector<std::string> lines = lines_of("big.txt", &result);
+    EXPECT_EQ(result.outcome, ReadOutcome::file_too_large);
+    EXPECT_EQ(result.stopped_at_line, static_cast<int64_t>(lines.size()) + 1);
+    EXPECT_LE(lines.size() * 1024, largest_file_bytes + 1024);
+    EXPECT_EQ(read_problem_text("waypoints.txt", result),
+              "waypoints.txt is larger than 67108864 bytes; only the lines before line " +
+                  std::to_string(lines.size() + 1) + " are read");
 }
 
 struct DecimalCase {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/text_lines.h"
+#include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -29,7 +32,10 @@ void expect_waypoint(const Waypoint& actual, const Waypoint& expected) {
 
 class WaypointsTest : public testing::Test {
 protected:
-    void SetUp() override { waypoint_table = {}; }
+    void SetUp() override {
+        reset_fake_window();
+        waypoint_table = {};
+    }
 
     bool load(const std::string& content) {
         dir.write(waypoint_file_name, content);
@@ -120,6 +126,24 @@ TEST_F(WaypointsTest, LinesBeyondAFullTableAreIgnored) {
     EXPECT_EQ(waypoint_table.entries[max_waypoints - 1].name, "W999");
 }
 
+// A full table reads no further: whatever follows, even a line without end, costs nothing.
+TEST_F(WaypointsTest, NothingIsReadAfterAFullTable) {
+    std::string content;
+    for (int i = 0; i < max_waypoints; ++i) content += "W" + std::to_string(i) + " 59.5 17.5 A\n";
+    ASSERT_TRUE(load(content + std::string(longest_line_bytes + 1, 'x')));
+    EXPECT_EQ(waypoint_table.count, max_waypoints);
+    EXPECT_TRUE(fake_window.messages.empty());
+}
+
+TEST_F(WaypointsTest, ALineBeyondTheLimitEndsTheFileAndIsReported) {
+    ASSERT_TRUE(load("WPA 59.5 17.5 A\n" + std::string(longest_line_bytes + 1, 'x') + "\nWPB 1 2 A\n"));
+    ASSERT_EQ(waypoint_table.count, 1);
+    EXPECT_EQ(waypoint_table.entries[0].name, "WPA");
+    EXPECT_EQ(fake_window.messages,
+              (std::vector<ShownMessage>{{"Data file error", "waypoints.txt: line 2 is longer than 1048576 "
+                                                             "characters; only the lines before it are read"}}));
+}
+
 TEST_F(WaypointsTest, AReloadStartsFromAnEmptyTable) {
     ASSERT_TRUE(load("MAST 59.5 17.5 O 850\nWPB 59.0 18.0 V\n"));
     ASSERT_TRUE(load("WPA 59.6519 17.9186 A\n"));
@@ -137,6 +161,12 @@ TEST_F(WaypointsTest, AMissingFileIsReportedAndEmptiesTheTable) {
     waypoint_table.count = 3;
     EXPECT_FALSE(load_waypoints());
     EXPECT_EQ(waypoint_table.count, 0);
+}
+
+TEST_F(WaypointsTest, AFolderOfTheFilesNameCannotBeOpened) {
+    std::filesystem::create_directory(waypoint_file_name);
+    EXPECT_FALSE(load_waypoints());
+    EXPECT_TRUE(fake_window.messages.empty());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/text_lines.h"
+#include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -179,6 +181,16 @@ TEST_F(ZonesTest, AReloadStartsFromEmptyRecords) {
     load("Z2 T2 T3\n");
     ASSERT_EQ(zone_table.count, 1);
     expect_zone(zone_table.zones[0], {"Z2", "T2", "T3", "", 0, 0, 0, {}});
+}
+
+TEST_F(ZonesTest, ALineBeyondTheLimitEndsTheFileAndIsReported) {
+    reset_fake_window();
+    dir.write(zone_file_name, "Z1 T2 T3 T4 D 0 2500 59.1 17.1\n" + std::string(longest_line_bytes + 1, ' '));
+    load_zones();
+    EXPECT_EQ(zone_table.count, 1);
+    EXPECT_EQ(fake_window.messages,
+              (std::vector<ShownMessage>{{"Data file error", "zones.txt: line 2 is longer than 1048576 "
+                                                             "characters; only the lines before it are read"}}));
 }
 
 TEST_F(ZonesTest, AMissingFileEmptiesTheTable) {
