@@ -11,7 +11,7 @@
 #include "data/waypoints.h"
 #include "data/zones.h"
 #include "platform/messages.h"
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 #include "sim/aircraft.h"
 
 namespace fs = std::filesystem;

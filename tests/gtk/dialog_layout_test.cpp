@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/gtk/dialog_layout.h"
-#include "resources/dialog_1001.h"
+#include "hosts/gtk/dialog_layout.h"
+#include "platform/dialog_1001.h"
 
 namespace {
 

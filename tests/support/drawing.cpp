@@ -7,7 +7,7 @@
 #include "data/zones.h"
 #include "layers/next_waypoint.h"
 #include "layers/route_layer.h"
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
 #include "support/fake_window_services.h"

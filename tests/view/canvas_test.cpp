@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 #include "support/drawing.h"
 #include "support/fake_window_services.h"
 #include "view/view_state.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 #include "support/scratch_dir.h"
 
 namespace {

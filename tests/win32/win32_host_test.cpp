@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/win32/win32_program.h"
-#include "resources/dialog_1001.h"
+#include "hosts/win32/win32_program.h"
+#include "platform/dialog_1001.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/headless/headless_window.h"
+#include "hosts/headless/headless_window.h"
 
 #include <cstdio>
 
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/raster/raster_surface.h"
-#include "platform/raster/surface_state.h"
+#include "surface/raster_surface.h"
+#include "surface/surface_state.h"
 
 namespace raster {
 

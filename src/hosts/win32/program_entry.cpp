@@ -1,6 +1,6 @@
 // simulator_pc.exe: the moving map as a native Windows dialog.
 #include <windows.h>
 
-#include "platform/win32/win32_program.h"
+#include "hosts/win32/win32_program.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return run_program(instance); }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 
 namespace surface_test {
 

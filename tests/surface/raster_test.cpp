@@ -1,6 +1,6 @@
 // The software drawing surface: lines, raster modes, fills, clipping, the no-font fallback, trace,
 // PNG, resize.
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

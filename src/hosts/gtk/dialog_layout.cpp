@@ -1,7 +1,7 @@
-#include "platform/gtk/dialog_layout.h"
+#include "hosts/gtk/dialog_layout.h"
 
 #include "app/main_dialog.h"
-#include "resources/dialog_1001.h"
+#include "platform/dialog_1001.h"
 
 // The fixed drawing positions of the map are made for exactly this client area.
 static_assert(dialog_1001::client_width_px == client_width_px);

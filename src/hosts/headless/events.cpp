@@ -1,4 +1,4 @@
-#include "platform/headless/events.h"
+#include "hosts/headless/events.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/headless/json_output.h"
+#include "hosts/headless/json_output.h"
 
 #include <charconv>
 #include <cmath>

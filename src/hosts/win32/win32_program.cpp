@@ -1,11 +1,11 @@
-#include "platform/win32/win32_program.h"
+#include "hosts/win32/win32_program.h"
 
 #include <commctrl.h>
 
 #include <string>
 
 #include "app/main_dialog.h"
-#include "resources/dialog_1001.h"
+#include "platform/dialog_1001.h"
 #include "sim/flight_phase.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/raster/font.h"
+#include "surface/font.h"
 
 namespace raster {
 

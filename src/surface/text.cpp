@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/raster/font.h"
-#include "platform/raster/raster_surface.h"
-#include "platform/raster/surface_state.h"
+#include "surface/font.h"
+#include "surface/raster_surface.h"
+#include "surface/surface_state.h"
 
 namespace raster {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "platform/headless/events.h"
-#include "platform/headless/headless_window.h"
-#include "platform/headless/json_output.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_window.h"
+#include "hosts/headless/json_output.h"
 #include "platform/messages.h"
-#include "platform/raster/raster_surface.h"
+#include "surface/raster_surface.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
 

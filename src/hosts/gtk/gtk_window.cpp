@@ -1,15 +1,15 @@
-#include "platform/gtk/gtk_window.h"
+#include "hosts/gtk/gtk_window.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "platform/gtk/dialog_layout.h"
-#include "platform/gtk/icon_8001_pngs.h"
+#include "hosts/gtk/dialog_layout.h"
+#include "hosts/gtk/icon_8001_pngs.h"
 #include "platform/messages.h"
-#include "platform/raster/raster_surface.h"
-#include "resources/dialog_1001.h"
+#include "surface/raster_surface.h"
+#include "platform/dialog_1001.h"
 #include "sim/flight_phase.h"
 
 namespace {

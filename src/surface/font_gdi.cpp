@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/raster/font.h"
-#include "platform/raster/raster_surface.h"
+#include "surface/font.h"
+#include "surface/raster_surface.h"
 
 namespace raster {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cinttypes>
 
-#include "platform/raster/surface_state.h"
+#include "surface/surface_state.h"
 
 namespace raster {
 

@@ -2,7 +2,7 @@
 // data files in the working directory are all there is to configure.
 #include <cstdio>
 
-#include "platform/gtk/gtk_window.h"
+#include "hosts/gtk/gtk_window.h"
 
 int main() {
     const int32_t result = run_main_dialog();
