@@ -10,6 +10,7 @@
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
+#include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "surface/raster_surface.h"
 #include "sim/aircraft.h"
@@ -76,7 +77,7 @@ BENCHMARK(BM_ReadZones);
 // One whole tick with every table full and a route of 100 entries loaded, drawn on the software surface.
 void BM_TickAtFullTables(benchmark::State& state) {
     full_tables();
-    platform::Surface* surface = raster::create_surface(client_width_px, client_height_px);
+    platform::Surface* surface = raster::create_surface(dialog_1001::client_width_px, dialog_1001::client_height_px);
     prepare_program_entry();
     main_dialog_proc(nullptr, message::init_dialog, 0, 0);
     dialog_surface = surface;

@@ -6,15 +6,12 @@
 #include "data/waypoints.h"
 #include "data/zones.h"
 #include "layers/aircraft_symbol.h"
+#include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
 #include "view/canvas.h"
 #include "view/view_state.h"
-
-platform::Surface* dialog_surface = nullptr;
-platform::PixelRect sky_rect;
-platform::PixelRect ground_rect;
 
 namespace {
 
@@ -105,8 +102,8 @@ void initialise_dialog(platform::Window* window) {
     load_initial_state();
     view.map_width_nm = start_map_width_nm;
     apply_map_width();
-    sky_rect = {0, 0, client_width_px, view.horizon_row};
-    ground_rect = {0, view.horizon_row, client_width_px, client_height_px};
+    sky_rect = {0, 0, dialog_1001::client_width_px, view.horizon_row};
+    ground_rect = {0, view.horizon_row, dialog_1001::client_width_px, dialog_1001::client_height_px};
     platform::start_timer(window, tick_timer_id, tick_period_ms);
     platform::post_timer_message(window, tick_timer_id);
 }

@@ -26,7 +26,3 @@ void initialise_dialog(platform::Window* window);
 // hosts show it in the caption, since a box shown from within a tick would run further ticks
 // in its own loop.
 std::string logbook_notice();
-
-// Dialog template 1001 is laid out for a client area of this size.
-constexpr int32_t client_width_px = 240;
-constexpr int32_t client_height_px = 270;

@@ -13,8 +13,6 @@
 #include "sim/numbers.h"
 #include "view/canvas.h"
 
-int32_t tick_count = 0;
-
 namespace {
 
 struct ButtonLabel {

@@ -14,8 +14,6 @@
 #include "sim/aircraft.h"
 #include "sim/trig.h"
 
-Route route;
-
 namespace {
 
 constexpr std::string_view dialog_title = "Open Route File";

@@ -8,8 +8,6 @@
 #include "data/text_lines.h"
 #include "platform/platform.h"
 
-WaypointTable waypoint_table;
-
 namespace {
 
 constexpr char obstacle_letter = 'O';

@@ -10,8 +10,6 @@
 #include "data/text_lines.h"
 #include "platform/platform.h"
 
-ZoneTable zone_table;
-
 namespace {
 
 // Moves one character on, unless the line has ended.

@@ -7,8 +7,6 @@
 #include "sim/aircraft.h"
 #include "view/canvas.h"
 
-float next_distance_nm = 0;
-
 namespace {
 
 constexpr int32_t readout_x = 0;

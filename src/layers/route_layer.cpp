@@ -11,9 +11,6 @@
 #include "view/canvas.h"
 #include "view/view_state.h"
 
-ViewPoint corridor_left_end;
-ViewPoint corridor_right_end;
-
 namespace {
 
 // Half the corridor's width: 0.25 NM in degrees of latitude.

@@ -7,9 +7,6 @@
 #include "sim/numbers.h"
 #include "sim/trig.h"
 
-AircraftState aircraft;
-int32_t tick_period_ms = 0;
-
 namespace {
 
 // Length of one tick in hours (4 s), as the fixed constant the ground speed is measured with.

@@ -5,14 +5,8 @@
 
 #include "sim/aircraft.h"
 
-bool airborne = false;
-int32_t phase_counter = 10;
-Logbook logbook;
-
 namespace {
 
-// Ticks beyond the threshold that a change needs after the first: the eleventh such tick makes it.
-constexpr int32_t phase_change_ticks = 10;
 constexpr float take_off_speed_kt = 30;  // above this the aircraft counts as flying
 constexpr float landing_speed_kt = 20;   // below this it counts as on the ground
 

@@ -9,6 +9,8 @@
 extern bool airborne;
 // Further ticks beyond the threshold that a change of phase still needs.
 extern int32_t phase_counter;
+// Ticks beyond the threshold that a change needs after the first: the eleventh such tick makes it.
+constexpr int32_t phase_change_ticks = 10;
 
 struct TimeParts {
     int32_t hours;

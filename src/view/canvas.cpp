@@ -7,8 +7,6 @@
 
 #include "view/view_state.h"
 
-Canvas canvas;
-
 namespace {
 
 constexpr int32_t pen_width_px = 2;

@@ -7,9 +7,6 @@
 #include "sim/trig.h"
 #include "view/view_state.h"
 
-ViewPoint relative_point;
-ViewPoint perspective_point;
-
 namespace {
 
 // The vanishing depth ahead, in degrees of latitude per nautical mile of map width.

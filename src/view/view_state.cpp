@@ -3,8 +3,6 @@
 
 #include "sim/numbers.h"
 
-ViewState view;
-
 namespace {
 
 // The horizon lies this many map widths ahead of the aircraft.

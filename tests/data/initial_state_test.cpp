@@ -9,6 +9,7 @@
 #include "data/text_lines.h"
 #include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
+#include "state/records.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ const std::string example_file =
 
 class InitialStateTest : public testing::Test {
 protected:
-    void SetUp() override { aircraft = {}; }
+    void SetUp() override {
+        reset_fake_window();
+        reset_records();
+    }
 
     // A state that no file gives, to see which fields a load writes.
     static void preset_aircraft() {
@@ -109,7 +113,6 @@ TEST_F(InitialStateTest, AnEmptyFileGivesZeros) {
 }
 
 TEST_F(InitialStateTest, ALineBeyondTheLimitIsReportedAndTheFileReadAsIfItEndedBefore) {
-    reset_fake_window();
     load("Latitude\n57.81\nLongitude\n" + std::string(longest_line_bytes + 1, '1'));
     expect_state(57.81f, 0, 0, 0, 0, 0);  // the rest from the last line read, the label "Longitude"
     EXPECT_EQ(fake_window.messages,

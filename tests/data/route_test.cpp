@@ -9,6 +9,7 @@
 #include "data/waypoints.h"
 #include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
+#include "state/records.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ class RouteTest : public testing::Test {
 protected:
     void SetUp() override {
         reset_fake_window();
-        waypoint_table = {};
-        route = {};
+        reset_records();
         for (const char* name : {"WPA", "WPB", "WPC", "AB", "WPD"}) add_waypoint(name);
     }
 

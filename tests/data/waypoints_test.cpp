@@ -10,6 +10,7 @@
 #include "data/text_lines.h"
 #include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
+#include "state/records.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class WaypointsTest : public testing::Test {
 protected:
     void SetUp() override {
         reset_fake_window();
-        waypoint_table = {};
+        reset_records();
     }
 
     bool load(const std::string& content) {

@@ -11,6 +11,7 @@
 #include "data/text_lines.h"
 #include "support/fake_window_services.h"
 #include "support/scratch_dir.h"
+#include "state/records.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ void expect_same_zone(const Zone& actual, const Zone& expected) {
 
 class ZonesTest : public testing::Test {
 protected:
-    void SetUp() override { zone_table = {}; }
+    void SetUp() override {
+        reset_fake_window();
+        reset_records();
+    }
 
     void load(const std::string& content) {
         dir.write(zone_file_name, content);
@@ -184,7 +188,6 @@ TEST_F(ZonesTest, AReloadStartsFromEmptyRecords) {
 }
 
 TEST_F(ZonesTest, ALineBeyondTheLimitEndsTheFileAndIsReported) {
-    reset_fake_window();
     dir.write(zone_file_name, "Z1 T2 T3 T4 D 0 2500 59.1 17.1\n" + std::string(longest_line_bytes + 1, ' '));
     load_zones();
     EXPECT_EQ(zone_table.count, 1);

@@ -1,4 +1,5 @@
 #include "sim/aircraft.h"
+#include "state/records.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 class AircraftTest : public testing::Test {
 protected:
     void SetUp() override {
-        aircraft = {};
+        reset_records();
         tick_period_ms = 4000;
     }
 

@@ -8,17 +8,15 @@
 
 #include "sim/aircraft.h"
 #include "support/scratch_dir.h"
+#include "state/records.h"
 
 namespace {
 
 class FlightPhaseTest : public testing::Test {
 protected:
     void SetUp() override {
-        aircraft = {};
+        reset_records();
         tick_period_ms = 4000;
-        airborne = false;
-        phase_counter = 10;
-        logbook = {};
     }
 
     // Runs the detector for that many ticks at that ground speed.

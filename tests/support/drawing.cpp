@@ -1,19 +1,11 @@
 #include "support/drawing.h"
 
 #include "app/main_dialog.h"
-#include "app/tick_cycle.h"
-#include "data/route.h"
-#include "data/waypoints.h"
-#include "data/zones.h"
-#include "layers/next_waypoint.h"
-#include "layers/route_layer.h"
-#include "surface/raster_surface.h"
 #include "sim/aircraft.h"
-#include "sim/flight_phase.h"
+#include "state/records.h"
 #include "support/fake_window_services.h"
+#include "surface/raster_surface.h"
 #include "view/canvas.h"
-#include "view/projection.h"
-#include "view/view_state.h"
 
 #include <filesystem>
 #include <string>
@@ -73,26 +65,8 @@ void TraceCapture::clear() {
 }
 
 void reset_core(platform::Surface* surface) {
-    aircraft = {};
+    reset_records();
     tick_period_ms = 4000;
-    airborne = false;
-    phase_counter = 10;
-    logbook = {};
-    waypoint_table = {};
-    zone_table = {};
-    route = {};
-    view = {};
-    platform::delete_pen(canvas.pen);
-    platform::delete_brush(canvas.brush);
-    canvas = {};
-    relative_point = {};
-    perspective_point = {};
-    next_distance_nm = 0;
-    corridor_left_end = {};
-    corridor_right_end = {};
-    tick_count = 0;
-    sky_rect = {};
-    ground_rect = {};
     dialog_surface = surface;
     reset_fake_window();
     fake_window.surface = surface;

@@ -6,20 +6,18 @@
 
 #include "sim/aircraft.h"
 #include "view/view_state.h"
+#include "state/records.h"
 
 namespace {
 
 class ProjectionTest : public testing::Test {
 protected:
     void SetUp() override {
-        aircraft = {};
+        reset_records();
         aircraft.latitude = 57.81f;
         aircraft.longitude = 12.46f;
         aircraft.cos_lat = float(std::cos(57.81f * 3.14159 / 180));
-        view = {};
         view.map_width_nm = 8;
-        relative_point = {};
-        perspective_point = {};
     }
 };
 

@@ -1,4 +1,5 @@
 #include "view/view_state.h"
+#include "state/records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 class ViewStateTest : public testing::Test {
 protected:
     void SetUp() override {
-        view = {};
+        reset_records();
         view.width_px = 241;
         view.height_px = 271;
     }

@@ -1,11 +1,6 @@
 #include "hosts/gtk/dialog_layout.h"
 
-#include "app/main_dialog.h"
 #include "platform/dialog_1001.h"
-
-// The fixed drawing positions of the map are made for exactly this client area.
-static_assert(dialog_1001::client_width_px == client_width_px);
-static_assert(dialog_1001::client_height_px == client_height_px);
 
 namespace {
 

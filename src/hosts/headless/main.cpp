@@ -12,6 +12,7 @@
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
+#include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "surface/raster_surface.h"
 #include "sim/aircraft.h"
@@ -176,9 +177,9 @@ void Run::run_tick(int32_t tick) {
 }
 
 int32_t Run::fly(const std::vector<Event>& events) {
-    window_.client_width = client_width_px;
-    window_.client_height = client_height_px;
-    window_.surface = raster::create_surface(client_width_px, client_height_px);
+    window_.client_width = dialog_1001::client_width_px;
+    window_.client_height = dialog_1001::client_height_px;
+    window_.surface = raster::create_surface(window_.client_width, window_.client_height);
     window_.trace = outputs_.trace;
     platform::set_message_window(&window_);
     raster::set_trace(window_.surface, outputs_.trace);

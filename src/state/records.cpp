@@ -1,0 +1,67 @@
+// Every process-wide record of the core, in the order of the layers, with the part that writes it.
+// A record added to the core is defined here and reset below, so that no run inherits another's.
+#include "state/records.h"
+
+#include "app/main_dialog.h"
+#include "app/tick_cycle.h"
+#include "data/route.h"
+#include "data/waypoints.h"
+#include "data/zones.h"
+#include "layers/next_waypoint.h"
+#include "layers/route_layer.h"
+#include "platform/platform.h"
+#include "sim/aircraft.h"
+#include "sim/flight_phase.h"
+#include "view/canvas.h"
+#include "view/projection.h"
+#include "view/view_state.h"
+
+// sim: the simulation step, the initial state reader and the turn commands; the program entry.
+AircraftState aircraft;
+int32_t tick_period_ms = 0;
+// sim: the flight phase detector and the logbook.
+bool airborne = false;
+int32_t phase_counter = phase_change_ticks;
+Logbook logbook;
+// data: each table by its reader, the route by its loader and the leg sequencing.
+WaypointTable waypoint_table;
+ZoneTable zone_table;
+Route route;
+// view: the canvas, the view window with its mapping, the projection's last results.
+Canvas canvas;
+ViewState view;
+ViewPoint relative_point;
+ViewPoint perspective_point;
+// layers: the next-waypoint readout and the route layer.
+float next_distance_nm = 0;
+ViewPoint corridor_left_end;
+ViewPoint corridor_right_end;
+// app: the main dialog and the tick cycle.
+platform::Surface* dialog_surface = nullptr;
+platform::PixelRect sky_rect;
+platform::PixelRect ground_rect;
+int32_t tick_count = 0;
+
+void reset_records() {
+    aircraft = {};
+    tick_period_ms = 0;
+    airborne = false;
+    phase_counter = phase_change_ticks;
+    logbook = {};
+    waypoint_table = {};
+    zone_table = {};
+    route = {};
+    platform::delete_pen(canvas.pen);
+    platform::delete_brush(canvas.brush);
+    canvas = {};
+    view = {};
+    relative_point = {};
+    perspective_point = {};
+    next_distance_nm = 0;
+    corridor_left_end = {};
+    corridor_right_end = {};
+    dialog_surface = nullptr;
+    sky_rect = {};
+    ground_rect = {};
+    tick_count = 0;
+}
