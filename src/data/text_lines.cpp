@@ -46,6 +46,21 @@ size_t skip_digits(std::string_view text, size_t position) {
     return position;
 }
 
+// Where a number begins: leading blanks skipped, then an optional sign.
+struct SignedStart {
+    bool negative = false;
+    size_t digits = 0;  // the position after the sign
+};
+
+SignedStart signed_start(std::string_view text) {
+    SignedStart start{false, skip_blanks(text, 0)};
+    if (start.digits < text.size() && (text[start.digits] == '+' || text[start.digits] == '-')) {
+        start.negative = text[start.digits] == '-';
+        ++start.digits;
+    }
+    return start;
+}
+
 // The parts of the decimal number that a text begins with, after its sign.
 struct DecimalPrefix {
     std::string_view integer_digits;
@@ -166,13 +181,8 @@ std::string read_problem_text(std::string_view file_name, const ReadResult& resu
 }
 
 double decimal_value(std::string_view text) {
-    size_t position = skip_blanks(text, 0);
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    const std::string_view number = text.substr(position);
+    const SignedStart start = signed_start(text);
+    const std::string_view number = text.substr(start.digits);
     const DecimalPrefix prefix = scan_decimal(number);
     if (prefix.length == 0) return 0;
 
@@ -184,23 +194,18 @@ double decimal_value(std::string_view text) {
     if (result.ec == std::errc::result_out_of_range) {
         magnitude = lies_above_range(prefix) ? std::numeric_limits<double>::infinity() : 0.0;
     }
-    return negative ? -magnitude : magnitude;
+    return start.negative ? -magnitude : magnitude;
 }
 
 int32_t integer_value(std::string_view text) {
     constexpr int64_t above_int32 = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    size_t position = skip_blanks(text, 0);
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        ++position;
-    }
+    const SignedStart start = signed_start(text);
     // The magnitude stops growing just past the 32-bit range, which is all the clamping below needs.
     int64_t magnitude = 0;
-    for (; position < text.size() && is_digit(text[position]); ++position) {
+    for (size_t position = start.digits; position < text.size() && is_digit(text[position]); ++position) {
         magnitude = std::min(magnitude * 10 + (text[position] - '0'), above_int32);
     }
-    const int64_t value = negative ? -magnitude : magnitude;
+    const int64_t value = start.negative ? -magnitude : magnitude;
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
