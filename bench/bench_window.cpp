@@ -14,5 +14,6 @@ std::optional<std::string> ask_open_file(Window*, std::string_view, std::string_
     return std::nullopt;
 }
 void pause_ms(int32_t) {}
+void show_logbook_notice(Window*, std::string_view) {}
 
 }  // namespace platform

@@ -22,7 +22,8 @@ int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_
 
 void initialise_dialog(platform::Window* window);
 
-// What the window's caption adds while logbook entries wait to be written, empty otherwise. The
-// hosts show it in the caption, since a box shown from within a tick would run further ticks
-// in its own loop.
+// What the window tells while logbook entries wait to be written, empty otherwise.
 std::string logbook_notice();
+// The notice as the window last showed it; the tick tells the window when it changes.
+extern std::string shown_logbook_notice;
+void update_logbook_notice(platform::Window* window);

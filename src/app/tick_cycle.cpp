@@ -75,6 +75,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     draw_readouts();
 
     update_flight_phase();
+    update_logbook_notice(window);
 
     for (const ButtonLabel& label : button_labels) {
         set_text_position(label.x, label.y);

@@ -60,5 +60,9 @@ void show_message_box(std::string_view text, std::string_view caption);
 std::optional<std::string> ask_open_file(Window* owner, std::string_view title,
                                          std::string_view filter_label, std::string_view filter_pattern);
 void pause_ms(int32_t milliseconds);
+// What the window's title tells of logbook entries that wait to be written, empty once they are
+// all written; called when it changes. A box would run further ticks in its own loop; a title
+// tells without stopping the flight.
+void show_logbook_notice(Window* window, std::string_view notice);
 
 }  // namespace platform

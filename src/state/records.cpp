@@ -41,6 +41,7 @@ platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
+std::string shown_logbook_notice;
 
 void reset_records() {
     aircraft = {};
@@ -64,4 +65,5 @@ void reset_records() {
     sky_rect = {};
     ground_rect = {};
     tick_count = 0;
+    shown_logbook_notice.clear();
 }

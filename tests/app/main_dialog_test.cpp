@@ -175,9 +175,9 @@ TEST(LogbookNotice, TellsOfTheEntriesWaitingForTheLogbook) {
     logbook = {};
     EXPECT_EQ(logbook_notice(), "");
     logbook.unwritten = {"Start 10 0\r\n"};
-    EXPECT_EQ(logbook_notice(), " - logbook.txt cannot be written, 1 entry kept");
+    EXPECT_EQ(logbook_notice(), "logbook.txt cannot be written, 1 entry kept");
     logbook.unwritten.push_back("Start 11 42\r\n");
-    EXPECT_EQ(logbook_notice(), " - logbook.txt cannot be written, 2 entries kept");
+    EXPECT_EQ(logbook_notice(), "logbook.txt cannot be written, 2 entries kept");
     logbook = {};
 }
 

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "data/route.h"
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
@@ -117,6 +119,19 @@ TEST_F(TickCycleTest, TheTakeOffIsLoggedWithTheSimulatedTime) {
     for (int i = 0; i < 11; ++i) tick();
     EXPECT_TRUE(airborne);
     EXPECT_EQ(dir.read("logbook.txt"), "Start 10 0\r\n");
+    EXPECT_THAT(fake_window.logbook_notices, IsEmpty());
+}
+
+// The window is told once when an entry cannot be written, and once when the kept entries are.
+TEST_F(TickCycleTest, TheWindowIsToldWhileAnEntryWaitsForTheLogbook) {
+    std::filesystem::create_directory("logbook.txt");  // a folder cannot be appended to
+    for (int i = 0; i < 13; ++i) tick();
+    EXPECT_THAT(fake_window.logbook_notices, ElementsAre("logbook.txt cannot be written, 1 entry kept"));
+    std::filesystem::remove("logbook.txt");
+    tick();
+    tick();
+    EXPECT_EQ(dir.read("logbook.txt"), "Start 10 0\r\n");
+    EXPECT_THAT(fake_window.logbook_notices, ElementsAre("logbook.txt cannot be written, 1 entry kept", ""));
 }
 
 }  // namespace

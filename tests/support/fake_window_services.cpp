@@ -34,4 +34,6 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view title, 
 
 void pause_ms(int32_t milliseconds) { fake_window.pauses_ms.push_back(milliseconds); }
 
+void show_logbook_notice(Window*, std::string_view notice) { fake_window.logbook_notices.emplace_back(notice); }
+
 }  // namespace platform

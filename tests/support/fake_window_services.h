@@ -34,6 +34,7 @@ struct FakeWindowServices {
     std::optional<int32_t> timer_period_ms;  // set while the tick timer runs
     int32_t posted_timer_messages = 0;
     std::optional<int32_t> dialog_result;
+    std::vector<std::string> logbook_notices;  // every notice the window was told, in order
 };
 
 extern FakeWindowServices fake_window;

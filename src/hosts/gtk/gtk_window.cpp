@@ -10,7 +10,6 @@
 #include "platform/messages.h"
 #include "surface/raster_surface.h"
 #include "platform/dialog_1001.h"
-#include "sim/flight_phase.h"
 
 namespace {
 
@@ -28,19 +27,10 @@ struct TimerTag {
     uint32_t timer_id;
 };
 
-void show_logbook_state(Window* window) {
-    const size_t kept = logbook.unwritten.size();
-    if (kept == window->logbook_entries_shown || window->toplevel == nullptr) return;
-    window->logbook_entries_shown = kept;
-    const std::string title = std::string(dialog_1001::caption) + logbook_notice();
-    gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
-}
-
 int32_t deliver(Window* window, uint32_t message_id, uintptr_t word_parameter = 0) {
     if (window->dialog_result) return 0;  // the dialog manager sends nothing to an ended dialog
     const int32_t result = main_dialog_proc(window, message_id, word_parameter, 0);
     if (window->map_area != nullptr) gtk_widget_queue_draw(window->map_area);
-    if (message_id == message::timer) show_logbook_state(window);
     return result;
 }
 
@@ -191,6 +181,13 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view title, 
 }
 
 void pause_ms(int32_t milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }
+
+void show_logbook_notice(Window* window, std::string_view notice) {
+    if (window->toplevel == nullptr) return;
+    std::string title(dialog_1001::caption);
+    if (!notice.empty()) title.append(" - ").append(notice);
+    gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
+}
 
 }  // namespace platform
 

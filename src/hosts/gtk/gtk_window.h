@@ -31,8 +31,6 @@ struct Window {
     bool pressed_inside = false;      // and the pointer is still over it
     std::optional<uint16_t> key_flash;  // pressed through its keyboard shortcut
     guint key_flash_source = 0;
-
-    size_t logbook_entries_shown = 0;  // kept logbook entries that the title tells of
 };
 
 }  // namespace platform

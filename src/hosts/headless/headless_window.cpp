@@ -43,4 +43,13 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view, std::s
 
 void pause_ms(int32_t) {}  // the virtual clock does not wait
 
+// There is no title to show it in: standard error tells, once when it changes.
+void show_logbook_notice(Window*, std::string_view notice) {
+    if (notice.empty()) {
+        std::fprintf(stderr, "logbook: the kept entries are written\n");
+    } else {
+        std::fprintf(stderr, "logbook: %.*s\n", int(notice.size()), notice.data());
+    }
+}
+
 }  // namespace platform

@@ -118,12 +118,10 @@ private:
         deliver(message::command, control_id);
     }
     void run_tick(int32_t tick);
-    void report_unwritten_logbook();
 
     const Options& options_;
     const Outputs& outputs_;
     platform::Window window_;
-    size_t reported_unwritten_ = 0;
 };
 
 void Run::deliver_event(const Event& event) {
@@ -151,22 +149,10 @@ void Run::deliver_event(const Event& event) {
     }
 }
 
-void Run::report_unwritten_logbook() {
-    const size_t unwritten = logbook.unwritten.size();
-    if (unwritten > reported_unwritten_) {
-        std::fprintf(stderr, "logbook: cannot append to %s; %zu entr%s kept until it can be\n", logbook_file_name,
-                     unwritten, unwritten == 1 ? "y" : "ies");
-    } else if (unwritten == 0 && reported_unwritten_ > 0) {
-        std::fprintf(stderr, "logbook: the kept entries are written to %s\n", logbook_file_name);
-    }
-    reported_unwritten_ = unwritten;
-}
-
 void Run::run_tick(int32_t tick) {
     if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
     deliver(message::timer, tick_timer_id);
-    report_unwritten_logbook();
     if (outputs_.state != nullptr) write_state_line(outputs_.state, tick);
     if (options_.frames) {
         char name[32];

@@ -6,29 +6,14 @@
 
 #include "app/main_dialog.h"
 #include "platform/dialog_1001.h"
-#include "sim/flight_phase.h"
 
 namespace {
 
 // The class atom of the system's dialog windows.
 constexpr ULONG_PTR system_dialog_class_atom = 0x8002;
 
-// Kept logbook entries that the caption tells of.
-size_t logbook_entries_shown = 0;
-
-void show_logbook_state(HWND window) {
-    const size_t kept = logbook.unwritten.size();
-    if (kept == logbook_entries_shown) return;
-    logbook_entries_shown = kept;
-    const std::string caption = std::string(dialog_1001::caption) + logbook_notice();
-    SetWindowTextA(window, caption.c_str());
-}
-
 INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_parameter, LPARAM long_parameter) {
-    const int32_t result = main_dialog_proc(reinterpret_cast<platform::Window*>(window), message_id, word_parameter,
-                                            long_parameter);
-    if (message_id == WM_TIMER) show_logbook_state(window);
-    return result;
+    return main_dialog_proc(reinterpret_cast<platform::Window*>(window), message_id, word_parameter, long_parameter);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 
@@ -72,5 +73,11 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view title, 
 }
 
 void pause_ms(int32_t milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
+
+void show_logbook_notice(Window* window, std::string_view notice) {
+    std::string caption(dialog_1001::caption);
+    if (!notice.empty()) caption.append(" - ").append(notice);
+    SetWindowTextA(hwnd_of(window), caption.c_str());
+}
 
 }  // namespace platform
