@@ -13,10 +13,11 @@ namespace {
 constexpr double degrees_per_radian = 180 / pi;
 constexpr double full_turn_degrees = 360;
 
-// Chords of an arc depart from it by at most this, which keeps the outline true to well within
-// what the 25 vertices of a zone can show; steps stay between these bounds.
-constexpr double chord_departure_nm = 0.01;
-constexpr double finest_step_degrees = 1;
+// Chords of an arc depart from it by at most this (2 m), so finely that the reduction to a zone's
+// 25 vertices finds among the points almost the best that many vertices can do; steps stay
+// between these bounds.
+constexpr double chord_departure_nm = 0.001;
+constexpr double finest_step_degrees = 0.5;
 constexpr double coarsest_step_degrees = 10;
 
 double step_degrees(double radius_nm) {
@@ -69,22 +70,33 @@ double swept_degrees(double from_bearing, double to_bearing, bool clockwise) {
     return sweep;
 }
 
-std::vector<GeoPoint> arc_points(GeoPoint centre, double from_bearing, double sweep, double from_radius_nm,
-                                 double to_radius_nm) {
-    const double step = step_degrees(std::max(from_radius_nm, to_radius_nm));
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / step)));
+namespace {
+
+std::vector<GeoPoint> arc_in_steps(GeoPoint centre, double from_bearing, double sweep, double from_radius_nm,
+                                   double to_radius_nm, size_t steps) {
     std::vector<GeoPoint> points;
-    points.reserve(static_cast<size_t>(steps) + 1);
-    for (int i = 0; i <= steps; ++i) {
-        const double share = static_cast<double>(i) / steps;
+    points.reserve(steps + 1);
+    for (size_t i = 0; i <= steps; ++i) {
+        const double share = static_cast<double>(i) / static_cast<double>(steps);
         const double radius = from_radius_nm + (to_radius_nm - from_radius_nm) * share;
         points.push_back(point_at(centre, from_bearing + sweep * share, radius));
     }
     return points;
 }
 
-std::vector<GeoPoint> circle_points(GeoPoint centre, double radius_nm) {
-    std::vector<GeoPoint> points = arc_points(centre, 0, full_turn_degrees, radius_nm, radius_nm);
+}  // namespace
+
+std::vector<GeoPoint> arc_points(GeoPoint centre, double from_bearing, double sweep, double from_radius_nm,
+                                 double to_radius_nm) {
+    const double step = step_degrees(std::max(from_radius_nm, to_radius_nm));
+    const size_t steps = std::max<size_t>(1, static_cast<size_t>(std::ceil(std::abs(sweep) / step)));
+    return arc_in_steps(centre, from_bearing, sweep, from_radius_nm, to_radius_nm, steps);
+}
+
+std::vector<GeoPoint> circle_points(GeoPoint centre, double radius_nm, size_t multiple_of) {
+    const size_t fine = static_cast<size_t>(std::ceil(full_turn_degrees / step_degrees(radius_nm)));
+    const size_t steps = std::max<size_t>(1, (fine + multiple_of - 1) / multiple_of) * multiple_of;
+    std::vector<GeoPoint> points = arc_in_steps(centre, 0, full_turn_degrees, radius_nm, radius_nm, steps);
     points.pop_back();  // back at north
     return points;
 }

@@ -3,6 +3,7 @@
 // of airspace are laid out on it as the simulator will measure them.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 struct GeoPoint {
@@ -42,9 +43,11 @@ double swept_degrees(double from_bearing, double to_bearing, bool clockwise);
 
 // The points of an arc around the centre, from one bearing through the sweep (clockwise when
 // positive), its radius going evenly from the first radius to the second, the first and last
-// points included. The chords keep within a hundredth of a mile of the arc.
+// points included. The chords keep within a thousandth of a mile of the arc.
 std::vector<GeoPoint> arc_points(GeoPoint centre, double from_bearing, double sweep_degrees, double from_radius_nm,
                                  double to_radius_nm);
 
-// A circle as points clockwise from north, the first not repeated at the end.
-std::vector<GeoPoint> circle_points(GeoPoint centre, double radius_nm);
+// A circle as points clockwise from north, the first not repeated at the end, as many as a
+// multiple of the count given: an outline reduced to that many vertices can then be the regular
+// polygon, the closest to the circle.
+std::vector<GeoPoint> circle_points(GeoPoint centre, double radius_nm, size_t multiple_of);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "convert/source_text.h"
+#include "data/zones.h"
 #include "data/text_lines.h"
 #include "sim/numbers.h"
 
@@ -270,7 +271,8 @@ void read_circle(Building& building, int64_t line, std::string_view value) {
         fail(building, line, "a circle and other outline commands in one airspace");
         return;
     }
-    building.airspace.outline = circle_points(*building.centre, radius);
+    // As many points as the zone's vertices divide: the regular polygon is among them.
+    building.airspace.outline = circle_points(*building.centre, radius, static_cast<size_t>(max_zone_vertices));
     building.shape.has_circle = true;
 }
 

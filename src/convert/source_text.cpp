@@ -170,17 +170,24 @@ std::string utf8_from_bytes(std::string_view bytes, bool windows_1252) {
 }
 
 SourceText read_source_text(const std::string& path) {
-    SourceText text;
-    text.read = read_lines(path, [&text](std::string_view line) {
+    std::vector<std::string> lines;
+    const ReadResult read = read_lines(path, [&lines](std::string_view line) {
         if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::string kept;
-        for (char c : line) {
-            if (c != dos_end_of_file) kept += c;
-        }
-        text.lines.push_back(std::move(kept));
+        lines.emplace_back(line);
         return true;
     });
+    SourceText text = decoded_source_text(std::move(lines));
+    text.read = read;
+    return text;
+}
+
+SourceText decoded_source_text(std::vector<std::string> lines) {
+    SourceText text;
+    text.lines = std::move(lines);
+    for (std::string& line : text.lines) {
+        std::erase(line, dos_end_of_file);
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a last line without its line feed
+    }
     bool has_mark = false;
     if (!text.lines.empty() && text.lines.front().starts_with(byte_order_mark)) {
         text.lines.front().erase(0, byte_order_mark.size());

@@ -19,6 +19,8 @@ struct SourceText {
 // Reads a CUP or OpenAir file whole. A file is UTF-8 when it begins with a byte-order mark or all of
 // it is valid UTF-8; any other file is Windows-1252.
 SourceText read_source_text(const std::string& path);
+// The same for the lines of a file as they were read, without their line feeds.
+SourceText decoded_source_text(std::vector<std::string> lines);
 
 // The bytes as UTF-8: kept where they are valid UTF-8 (unless the text is known to be
 // Windows-1252), every other byte taken as a Windows-1252 character.
