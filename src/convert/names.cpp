@@ -1,6 +1,8 @@
 // Making names valid for our formats, and safe as file names.
 #include "convert/names.h"
 
+#include <algorithm>
+
 #include "convert/source_text.h"
 
 namespace {
@@ -11,17 +13,17 @@ constexpr char comment_mark = '#';
 }  // namespace
 
 std::string field_text(std::string_view utf8, size_t slot_length) {
+    // Runs of blanks become one, the text is cut to its slot, and only then do the blanks that are
+    // left inside it become "_": a name is never cut to end in one.
     const std::string ascii = printable_ascii(utf8);
     std::string text;
     for (char c : trimmed(ascii)) {
-        if (c != ' ') {
-            text += c;
-        } else if (!text.empty() && text.back() != blank_stand_in) {
-            text += blank_stand_in;
-        }
+        if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
     }
+    text = std::string(trimmed(std::string_view(text).substr(0, slot_length)));
+    std::replace(text.begin(), text.end(), ' ', blank_stand_in);
     if (!text.empty() && text.front() == comment_mark) text.front() = blank_stand_in;
-    return text.substr(0, slot_length);
+    return text;
 }
 
 std::string field_text_or_placeholder(std::string_view utf8, size_t slot_length) {
