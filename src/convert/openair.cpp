@@ -19,6 +19,9 @@ constexpr double most_latitude = 90;
 constexpr double most_longitude = 180;
 constexpr double most_minutes = 60;  // real files write 60 seconds as well as 60 minutes
 constexpr double hundred_feet = 100;  // a flight level
+// Real outlines have a few thousand points at most; beyond this an airspace is taken as broken, so
+// that no file can fill the memory with arcs.
+constexpr size_t most_outline_points = 100000;
 
 struct Shape {
     bool has_points = false;  // DP
@@ -199,6 +202,16 @@ void read_variable(Building& building, int64_t line, std::string_view value) {
     // W (the width of an airway) and Z (the zoom to show it at) do not shape an outline.
 }
 
+void add_points(Building& building, int64_t line, const std::vector<GeoPoint>& points) {
+    std::vector<GeoPoint>& outline = building.airspace.outline;
+    if (outline.size() + points.size() > most_outline_points) {
+        fail(building, line, "its outline has more than " + std::to_string(most_outline_points) + " points");
+        outline.clear();
+        return;
+    }
+    outline.insert(outline.end(), points.begin(), points.end());
+}
+
 bool needs_centre(Building& building, int64_t line, std::string_view what) {
     if (building.centre) return true;
     fail(building, line, std::string(what) + " has no centre (no V X= before it)");
@@ -218,9 +231,7 @@ void read_arc_by_bearings(Building& building, int64_t line, std::string_view val
         return;
     }
     const double sweep = swept_degrees((*numbers)[1], (*numbers)[2], building.clockwise);
-    const std::vector<GeoPoint> points =
-        arc_points(*building.centre, (*numbers)[1], building.clockwise ? sweep : -sweep, radius, radius);
-    building.airspace.outline.insert(building.airspace.outline.end(), points.begin(), points.end());
+    add_points(building, line, arc_points(*building.centre, (*numbers)[1], building.clockwise ? sweep : -sweep, radius, radius));
     building.shape.has_arcs = true;
 }
 
@@ -251,7 +262,7 @@ void read_arc_by_points(Building& building, int64_t line, std::string_view value
         arc_points(centre, from_bearing, building.clockwise ? sweep : -sweep, from_radius, to_radius);
     points.front() = *from;
     points.back() = *to;
-    building.airspace.outline.insert(building.airspace.outline.end(), points.begin(), points.end());
+    add_points(building, line, points);
     building.shape.has_arcs = true;
 }
 
@@ -288,7 +299,7 @@ void read_outline_command(Building& building, int64_t line, const std::string& c
             fail(building, line, "the point " + in_quotes(value) + " does not read");
             return;
         }
-        building.airspace.outline.push_back(*point);
+        add_points(building, line, {*point});
         building.shape.has_points = true;
     } else if (command == "DA") {
         read_arc_by_bearings(building, line, value);
@@ -345,6 +356,8 @@ void read_line(Reading& reading, std::string_view line, int64_t line_number) {
     }
     Building& building = *reading.current;
     Airspace& airspace = building.airspace;
+    // An airspace that is skipped needs nothing more but its name, for the message.
+    if (!building.problem.empty() && command != "AN") return;
     if (command == "AN") {
         airspace.name = std::string(value);
     } else if (command == "AY") {

@@ -18,8 +18,14 @@
 
 namespace {
 
-// The bisection stops when the tolerance is known to a millionth of a mile (2 mm).
-constexpr double tolerance_precision_nm = 1e-6;
+// The bisection stops when the tolerance is known to a ten-thousandth of itself, or to a hundred
+// thousandth of a mile (2 cm), far finer than the thousandth of a mile the departure is told in.
+constexpr double relative_precision = 1e-4;
+constexpr double absolute_precision_nm = 1e-5;
+
+// The search takes time that grows with the square of the vertices it looks at: of a longer
+// outline it looks at evenly spaced vertices only (the departure is still measured against all).
+constexpr size_t most_searched_points = 4000;
 
 struct Vec {
     double x = 0;
@@ -130,12 +136,21 @@ std::vector<size_t> fewest_vertices(const std::vector<Vec>& points, double toler
     std::vector<size_t> shortcuts(points.size(), unreached);
     std::vector<size_t> previous(points.size(), 0);
     std::vector<Wedge> from_start(points.size());
+    std::vector<size_t> open;  // the vertices whose wedge is still open, in order
     shortcuts[0] = 0;
     for (size_t j = 1; j <= end; ++j) {
-        // The wedges from every earlier vertex take in the vertex just before j.
-        for (size_t i = 0; i + 1 < j; ++i) narrow(from_start[i], minus(points[j - 1], points[i]), tolerance);
+        // The open wedges from earlier vertices take in the vertex just before j; a closed one
+        // stays closed, so it is dropped from the list.
+        size_t kept = 0;
+        for (size_t i : open) {
+            narrow(from_start[i], minus(points[j - 1], points[i]), tolerance);
+            if (from_start[i].open) open[kept++] = i;
+        }
+        open.resize(kept);
+        open.push_back(j - 1);
+        // No shortcut into j starts before the first vertex whose wedge is still open.
         Wedge from_end;
-        for (size_t i = j; i-- > 0;) {
+        for (size_t i = j; i-- > open.front();) {
             if (!from_end.open) break;
             if (shortcuts[i] != unreached && shortcuts[i] + 1 < shortcuts[j] &&
                 admits(from_start[i], minus(points[j], points[i]), tolerance) &&
@@ -163,8 +178,12 @@ double outline_departure_nm(const std::vector<GeoPoint>& outline, const std::vec
 
 ReducedOutline reduce_outline(const std::vector<GeoPoint>& outline, size_t most_vertices) {
     if (outline.size() <= most_vertices || most_vertices == 0) return {outline, 0};
-    const std::vector<Vec> points = flat_closed_outline(outline);
-    const size_t count = outline.size();
+    // The search looks at every step-th vertex only, so that it never takes more than a few seconds.
+    const size_t step = (outline.size() + most_searched_points - 1) / most_searched_points;
+    std::vector<GeoPoint> searched;
+    for (size_t i = 0; i < outline.size(); i += step) searched.push_back(outline[i]);
+    const std::vector<Vec> points = flat_closed_outline(searched);
+    const size_t count = searched.size();
 
     // Evenly spaced vertices give a first tolerance that is certainly enough.
     std::vector<size_t> best;
@@ -176,7 +195,7 @@ ReducedOutline reduce_outline(const std::vector<GeoPoint>& outline, size_t most_
     if (std::vector<size_t> path = fewest_vertices(points, enough * (1 + 1e-9) + 1e-12, most_vertices); !path.empty()) {
         best = std::move(path);
         enough = enough * (1 + 1e-9) + 1e-12;
-        while (enough - too_little > tolerance_precision_nm) {
+        while (enough - too_little > std::max(absolute_precision_nm, relative_precision * enough)) {
             const double middle = (too_little + enough) / 2;
             if (std::vector<size_t> found = fewest_vertices(points, middle, most_vertices); !found.empty()) {
                 best = std::move(found);
@@ -187,9 +206,13 @@ ReducedOutline reduce_outline(const std::vector<GeoPoint>& outline, size_t most_
         }
     }
 
-    ReducedOutline reduced;
-    reduced.departure_nm = departure_nm(points, best);
     best.pop_back();  // the first vertex again
-    for (size_t index : best) reduced.vertices.push_back(outline[index]);
+    ReducedOutline reduced;
+    std::vector<size_t> kept;
+    for (size_t index : best) {
+        kept.push_back(index * step);
+        reduced.vertices.push_back(outline[index * step]);
+    }
+    reduced.departure_nm = outline_departure_nm(outline, kept);
     return reduced;
 }

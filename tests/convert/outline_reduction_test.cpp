@@ -46,29 +46,35 @@ TEST(ReduceOutline, FindsTheSmallestLargestDepartureThatTheBudgetAllows) {
         const ReducedOutline reduced = reduce_outline(outline, budget);
         EXPECT_LE(reduced.vertices.size(), budget);
         EXPECT_EQ(reduced.vertices.front().latitude, outline.front().latitude);
-        EXPECT_NEAR(reduced.departure_nm, best_departure_by_trying_all(outline, budget), 2e-6) << "seed " << seed;
+        const double best = best_departure_by_trying_all(outline, budget);
+        EXPECT_GE(reduced.departure_nm, best - 1e-12) << "seed " << seed;
+        EXPECT_LE(reduced.departure_nm, best * (1 + 1e-4) + 1e-5) << "seed " << seed;
     }
 }
 
 TEST(ReduceOutline, KeepsItsOwnVerticesInOrderAndTellsItsDepartureTruly) {
-    const std::vector<GeoPoint> outline = irregular_outline(300, 7);
-    const ReducedOutline reduced = reduce_outline(outline, 25);
-    ASSERT_LE(reduced.vertices.size(), 25u);
-    std::vector<size_t> kept;
-    size_t next = 0;
-    for (const GeoPoint& vertex : reduced.vertices) {
-        while (next < outline.size() &&
-               (outline[next].latitude != vertex.latitude || outline[next].longitude != vertex.longitude)) {
-            ++next;
+    // The longer outline is searched at evenly spaced vertices only; its departure is still that
+    // from all of them.
+    for (const size_t count : {300, 9001}) {
+        const std::vector<GeoPoint> outline = irregular_outline(count, 7);
+        const ReducedOutline reduced = reduce_outline(outline, 25);
+        ASSERT_LE(reduced.vertices.size(), 25u);
+        std::vector<size_t> kept;
+        size_t next = 0;
+        for (const GeoPoint& vertex : reduced.vertices) {
+            while (next < outline.size() &&
+                   (outline[next].latitude != vertex.latitude || outline[next].longitude != vertex.longitude)) {
+                ++next;
+            }
+            ASSERT_LT(next, outline.size()) << "a vertex that is not the outline's, or out of order";
+            kept.push_back(next++);
         }
-        ASSERT_LT(next, outline.size()) << "a vertex that is not the outline's, or out of order";
-        kept.push_back(next++);
+        EXPECT_EQ(kept.front(), 0u);
+        EXPECT_DOUBLE_EQ(reduced.departure_nm, outline_departure_nm(outline, kept));
+        std::vector<size_t> evenly;
+        for (size_t i = 0; i < 25; ++i) evenly.push_back(i * count / 25);
+        EXPECT_LT(reduced.departure_nm, outline_departure_nm(outline, evenly));
     }
-    EXPECT_DOUBLE_EQ(reduced.departure_nm, outline_departure_nm(outline, kept));
-    // Better than keeping every twelfth vertex.
-    std::vector<size_t> evenly;
-    for (size_t i = 0; i < 25; ++i) evenly.push_back(i * 12);
-    EXPECT_LT(reduced.departure_nm, outline_departure_nm(outline, evenly));
 }
 
 TEST(ReduceOutline, ACircleBecomesTheRegular25Gon) {
