@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "convert/findings.h"
+#include "convert/flat_earth.h"
 #include "convert/source_text.h"
 #include "data/initial_state.h"
 #include "data/route.h"
 #include "data/text_lines.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
-#include "sim/aircraft.h"
 
 namespace fs = std::filesystem;
 
@@ -343,7 +343,7 @@ bool never_drawn(const Zone& zone, const Start& start) {
     if (latitude_off > drawing_box_latitude + reach_latitude) return true;
     const double farthest_latitude = std::fabs(double{start.latitude}) + reach_latitude;
     if (farthest_latitude >= polar_latitude) return false;
-    const double reach_longitude = reach_nm / (60 * std::cos(farthest_latitude * pi_approx / 180));
+    const double reach_longitude = reach_nm / (60 * longitude_scale(farthest_latitude));
     return std::fabs(double(zone.vertex_lon[0]) - start.longitude) > drawing_box_longitude + reach_longitude;
 }
 
