@@ -91,28 +91,23 @@ std::optional<std::vector<std::string>> read_data_file(const fs::path& path, Fil
     return lines;
 }
 
-// A number field read as decimal_value reads it: a text that is no number, or only begins with
-// one, is a finding.
-void check_decimal(FileReport& report, int64_t line, const std::string& what, std::string_view text) {
+// A number field as the reader converts it, a decimal or whole feet: a text that is no number, or
+// only begins with one, is a finding.
+void check_number(FileReport& report, int64_t line, const std::string& what, std::string_view text, bool whole_feet) {
     if (text.empty()) return;  // told where the field went missing
-    const size_t length = decimal_length(text);
+    const size_t length = whole_feet ? integer_length(text) : decimal_length(text);
     if (length == 0) {
-        add_warning(report.findings, line, what + " " + in_quotes(text) + " does not read as a number: read as 0");
+        add_warning(report.findings, line,
+                    what + " " + in_quotes(text) + (whole_feet ? " does not read as whole feet" : " does not read as a number") +
+                        ": read as 0");
     } else if (length < text.size()) {
         add_warning(report.findings, line,
                     what + " " + in_quotes(text) + " is read as " + std::string(text.substr(0, length)) + ": the rest is ignored");
     }
 }
 
-void check_integer(FileReport& report, int64_t line, const std::string& what, std::string_view text) {
-    if (text.empty()) return;
-    const size_t length = integer_length(text);
-    if (length == 0) {
-        add_warning(report.findings, line, what + " " + in_quotes(text) + " does not read as whole feet: read as 0");
-    } else if (length < text.size()) {
-        add_warning(report.findings, line,
-                    what + " " + in_quotes(text) + " is read as " + std::string(text.substr(0, length)) + ": the rest is ignored");
-    }
+void check_decimal(FileReport& report, int64_t line, const std::string& what, std::string_view text) {
+    check_number(report, line, what, text, false);
 }
 
 void check_range(FileReport& report, int64_t line, const std::string& what, double value, double most) {
@@ -281,6 +276,45 @@ void check_waypoint_fields(FileReport& report, int64_t line_number, std::string_
     }
 }
 
+// Walks the lines of waypoints.txt or zones.txt as the reader takes them: blank and comment lines
+// are passed over, a line too short to be read or one the reader ignores is told (in the words
+// ignored_text gives), each entry the table holds goes to check_entry, and those beyond it are
+// told once, on the line of the first. Returns how many entries the table holds.
+template <typename Parse, typename IgnoredText, typename CheckEntry>
+size_t walk_table_lines(const std::vector<std::string>& lines, FileReport& report, int32_t capacity,
+                        const std::string& entries, Parse parse, IgnoredText ignored_text, CheckEntry check_entry) {
+    size_t count = 0;
+    size_t beyond_table = 0;
+    int64_t first_beyond_table = 0;
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const std::string& line = lines[index];
+        const int64_t line_number = static_cast<int64_t>(index) + 1;
+        if (is_blank_line(line) || line.front() == comment_mark) continue;
+        if (is_ignored_line(line)) {
+            add_warning(report.findings, line_number,
+                        in_quotes(without_line_feed(line)) + " is ignored: a line needs 4 characters with its line feed");
+            continue;
+        }
+        const auto entry = parse(line);
+        if (!entry) {
+            add_warning(report.findings, line_number, ignored_text(line));
+            continue;
+        }
+        if (count >= static_cast<size_t>(capacity)) {
+            if (beyond_table++ == 0) first_beyond_table = line_number;
+            continue;
+        }
+        check_entry(line_number, line, *entry);
+        ++count;
+    }
+    if (beyond_table > 0) {
+        add_warning(report.findings, first_beyond_table,
+                    "the table holds " + std::to_string(capacity) + " " + entries + ": this one and " +
+                        plural(beyond_table - 1, "other", "others") + " after it are ignored");
+    }
+    return count;
+}
+
 FileReport check_waypoints(const fs::path& folder, const std::string& shown_folder, std::vector<Waypoint>& table) {
     FileReport report{path_in_folder(shown_folder, waypoint_file_name), {}, {}};
     const std::optional<std::vector<std::string>> lines =
@@ -290,45 +324,24 @@ FileReport check_waypoints(const fs::path& folder, const std::string& shown_fold
         return report;
     }
     std::map<std::string, int64_t> first_line_of;
-    int64_t first_beyond_table = 0;
-    size_t beyond_table = 0;
-    for (size_t index = 0; index < lines->size(); ++index) {
-        const std::string& line = (*lines)[index];
-        const int64_t line_number = static_cast<int64_t>(index) + 1;
-        if (is_blank_line(line) || line.front() == comment_mark) continue;
-        if (is_ignored_line(line)) {
-            add_warning(report.findings, line_number,
-                        in_quotes(without_line_feed(line)) + " is ignored: a line needs 4 characters with its line feed");
-            continue;
-        }
-        const std::optional<Waypoint> waypoint = parse_waypoint_line(line);
-        if (!waypoint) {
-            add_warning(report.findings, line_number,
-                        line.front() == '\t' ? "begins with a tab: the line is ignored"
-                                             : "a tab after the leading spaces leaves the name empty: the line is ignored");
-            continue;
-        }
-        if (table.size() >= static_cast<size_t>(max_waypoints)) {
-            if (beyond_table++ == 0) first_beyond_table = line_number;
-            continue;
-        }
+    const auto ignored_text = [](std::string_view line) {
+        return line.front() == '\t' ? "begins with a tab: the line is ignored"
+                                    : "a tab after the leading spaces leaves the name empty: the line is ignored";
+    };
+    const auto check_entry = [&](int64_t line_number, std::string_view line, const Waypoint& waypoint) {
         check_waypoint_fields(report, line_number, line);
-        check_range(report, line_number, "the latitude", waypoint->latitude, most_latitude);
-        check_range(report, line_number, "the longitude", waypoint->longitude, most_longitude);
-        const auto [first, inserted] = first_line_of.emplace(waypoint->name, line_number);
+        check_range(report, line_number, "the latitude", waypoint.latitude, most_latitude);
+        check_range(report, line_number, "the longitude", waypoint.longitude, most_longitude);
+        const auto [first, inserted] = first_line_of.emplace(waypoint.name, line_number);
         if (!inserted) {
             add_warning(report.findings, line_number,
-                        "the name " + in_quotes(waypoint->name) + " is also on line " + std::to_string(first->second) +
+                        "the name " + in_quotes(waypoint.name) + " is also on line " + std::to_string(first->second) +
                             ": a route takes the first");
         }
-        table.push_back(*waypoint);
-    }
-    if (beyond_table > 0) {
-        add_warning(report.findings, first_beyond_table,
-                    "the table holds " + std::to_string(max_waypoints) + " waypoints: this one and " +
-                        plural(beyond_table - 1, "other", "others") + " after it are ignored");
-    }
-    report.summary = plural(table.size(), "waypoint", "waypoints");
+        table.push_back(waypoint);
+    };
+    const size_t count = walk_table_lines(*lines, report, max_waypoints, "waypoints", parse_waypoint_line, ignored_text, check_entry);
+    report.summary = plural(count, "waypoint", "waypoints");
     return report;
 }
 
@@ -386,7 +399,7 @@ void check_zone_fields(FileReport& report, int64_t line_number, std::string_view
         if (ends_before(report, line_number, cursor, field, "the limits are read as 0 and the zone has no vertices")) return;
         pass_one_separator(cursor);
         doubled_separator(report, line_number, cursor, field);
-        check_integer(report, line_number, std::string("the ") + field, collect_field(cursor));
+        check_number(report, line_number, std::string("the ") + field, collect_field(cursor), true);
     }
     int32_t vertices = 0;
     while (!at_line_end(cursor)) {
@@ -450,36 +463,14 @@ FileReport check_zones(const fs::path& folder, const std::string& shown_folder, 
         report.summary = "missing";
         return report;
     }
-    size_t count = 0;
-    size_t beyond_table = 0;
-    int64_t first_beyond_table = 0;
-    for (size_t index = 0; index < lines->size(); ++index) {
-        const std::string& line = (*lines)[index];
-        const int64_t line_number = static_cast<int64_t>(index) + 1;
-        if (is_blank_line(line) || line.front() == comment_mark) continue;
-        if (is_ignored_line(line)) {
-            add_warning(report.findings, line_number,
-                        in_quotes(without_line_feed(line)) + " is ignored: a line needs 4 characters with its line feed");
-            continue;
-        }
-        const std::optional<Zone> zone = parse_zone_line(line);
-        if (!zone) {
-            add_warning(report.findings, line_number, "begins with a blank: the line is ignored (a zone's name begins in the first column)");
-            continue;
-        }
-        if (count >= static_cast<size_t>(max_zones)) {
-            if (beyond_table++ == 0) first_beyond_table = line_number;
-            continue;
-        }
+    const auto ignored_text = [](std::string_view) {
+        return "begins with a blank: the line is ignored (a zone's name begins in the first column)";
+    };
+    const auto check_entry = [&](int64_t line_number, std::string_view line, const Zone& zone) {
         check_zone_fields(report, line_number, line);
-        check_zone(report, line_number, *zone, start);
-        ++count;
-    }
-    if (beyond_table > 0) {
-        add_warning(report.findings, first_beyond_table,
-                    "the table holds " + std::to_string(max_zones) + " zones: this one and " +
-                        plural(beyond_table - 1, "other", "others") + " after it are ignored");
-    }
+        check_zone(report, line_number, zone, start);
+    };
+    const size_t count = walk_table_lines(*lines, report, max_zones, "zones", parse_zone_line, ignored_text, check_entry);
     report.summary = plural(count, "zone", "zones");
     return report;
 }

@@ -109,24 +109,27 @@ bool read_source(ImportRun& run, const std::string& path, std::vector<Source>& s
     return true;
 }
 
-bool read_sources(ImportRun& run) {
-    for (const std::string& path : run.options.waypoint_files) {
+// Reads and parses every file of one format, its findings kept with its source.
+template <typename File, typename Parse, typename IsEmpty>
+bool read_all(ImportRun& run, const std::vector<std::string>& paths, std::vector<Source>& sources,
+              std::vector<File>& files, Parse parse, IsEmpty is_empty, const std::string& nothing_text) {
+    for (const std::string& path : paths) {
         SourceText text;
-        if (!read_source(run, path, run.cup_sources, text)) return false;
-        run.cup_files.push_back(parse_cup(text.lines));
-        Findings& findings = run.cup_sources.back().findings;
-        const Findings& read = run.cup_files.back().findings;
-        findings.insert(findings.end(), read.begin(), read.end());
-        if (run.cup_files.back().waypoints.empty()) add_warning(findings, 1, "no waypoint could be read");
+        if (!read_source(run, path, sources, text)) return false;
+        files.push_back(parse(text.lines));
+        Findings& findings = sources.back().findings;
+        findings.insert(findings.end(), files.back().findings.begin(), files.back().findings.end());
+        if (is_empty(files.back())) add_warning(findings, 1, nothing_text);
     }
-    for (const std::string& path : run.options.zone_files) {
-        SourceText text;
-        if (!read_source(run, path, run.openair_sources, text)) return false;
-        run.openair_files.push_back(parse_openair(text.lines));
-        Findings& findings = run.openair_sources.back().findings;
-        const Findings& read = run.openair_files.back().findings;
-        findings.insert(findings.end(), read.begin(), read.end());
-        if (run.openair_files.back().airspaces.empty()) add_warning(findings, 1, "no airspace could be read");
+    return true;
+}
+
+bool read_sources(ImportRun& run) {
+    if (!read_all(run, run.options.waypoint_files, run.cup_sources, run.cup_files, parse_cup,
+                  [](const CupFile& file) { return file.waypoints.empty(); }, "no waypoint could be read") ||
+        !read_all(run, run.options.zone_files, run.openair_sources, run.openair_files, parse_openair,
+                  [](const OpenAirFile& file) { return file.airspaces.empty(); }, "no airspace could be read")) {
+        return false;
     }
     for (const CupFile& file : run.cup_files) {
         for (const CupWaypoint& waypoint : file.waypoints) {

@@ -103,6 +103,13 @@ bool only_blanks_after(std::string_view text, size_t position) {
     return position >= text.size();
 }
 
+// The point that the text holds, and nothing else.
+std::optional<GeoPoint> whole_point(std::string_view text) {
+    size_t position = 0;
+    const std::optional<GeoPoint> point = openair_point(text, position);
+    return point && only_blanks_after(text, position) ? point : std::nullopt;
+}
+
 // The numbers of a DA line, "radius, start, end", separated by commas.
 std::optional<std::vector<double>> comma_numbers(std::string_view text) {
     std::vector<double> numbers;
@@ -185,9 +192,8 @@ void read_variable(Building& building, int64_t line, std::string_view value) {
     const std::string name = upper_case(trimmed(value.substr(0, equals)));
     const std::string_view setting = equals == std::string_view::npos ? std::string_view() : trimmed(value.substr(equals + 1));
     if (name == "X") {
-        size_t position = 0;
-        const std::optional<GeoPoint> centre = openair_point(setting, position);
-        if (!centre || !only_blanks_after(setting, position)) {
+        const std::optional<GeoPoint> centre = whole_point(setting);
+        if (!centre) {
             fail(building, line, "the centre " + in_quotes(setting) + " does not read");
             return;
         }
@@ -293,9 +299,8 @@ void read_outline_command(Building& building, int64_t line, const std::string& c
         return;
     }
     if (command == "DP") {
-        size_t position = 0;
-        const std::optional<GeoPoint> point = openair_point(value, position);
-        if (!point || !only_blanks_after(value, position)) {
+        const std::optional<GeoPoint> point = whole_point(value);
+        if (!point) {
             fail(building, line, "the point " + in_quotes(value) + " does not read");
             return;
         }

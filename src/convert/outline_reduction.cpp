@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -56,6 +57,14 @@ struct Wedge {
 
 bool within(Vec right, Vec left, Vec direction) { return cross(right, direction) >= 0 && cross(direction, left) >= 0; }
 
+// Of the bounds on one side of the wedge and of the new one (from right to left), the one that lies
+// in the other wedge; nothing when neither does, and the two do not meet.
+std::optional<Vec> meeting_bound(const Wedge& wedge, Vec right, Vec left, Vec new_bound, Vec old_bound) {
+    if (within(wedge.right, wedge.left, new_bound)) return new_bound;
+    if (within(right, left, old_bound)) return old_bound;
+    return std::nullopt;
+}
+
 void narrow(Wedge& wedge, Vec offset, double tolerance) {
     if (!wedge.open) return;
     const double distance = length(offset);
@@ -74,26 +83,14 @@ void narrow(Wedge& wedge, Vec offset, double tolerance) {
     }
     // Two wedges of less than half a turn meet in one wedge, which begins at whichever of their
     // clockwise bounds lies in the other and ends at whichever anticlockwise bound does.
-    Vec new_right;
-    Vec new_left;
-    if (within(wedge.right, wedge.left, right)) {
-        new_right = right;
-    } else if (within(right, left, wedge.right)) {
-        new_right = wedge.right;
-    } else {
+    const std::optional<Vec> new_right = meeting_bound(wedge, right, left, right, wedge.right);
+    const std::optional<Vec> new_left = meeting_bound(wedge, right, left, left, wedge.left);
+    if (!new_right || !new_left) {
         wedge.open = false;
         return;
     }
-    if (within(wedge.right, wedge.left, left)) {
-        new_left = left;
-    } else if (within(right, left, wedge.left)) {
-        new_left = wedge.left;
-    } else {
-        wedge.open = false;
-        return;
-    }
-    wedge.right = new_right;
-    wedge.left = new_left;
+    wedge.right = *new_right;
+    wedge.left = *new_left;
 }
 
 bool admits(const Wedge& wedge, Vec toward, double tolerance) {
