@@ -17,6 +17,7 @@
 
 #include "convert/findings.h"
 #include "convert/flat_earth.h"
+#include "convert/mappings.h"
 #include "convert/source_text.h"
 #include "data/initial_state.h"
 #include "data/route.h"
@@ -29,7 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kind_letters = "AENRUVO";
-constexpr char obstacle_letter = 'O';
 constexpr char comment_mark = '#';
 constexpr double most_latitude = 90;
 constexpr double most_longitude = 180;
@@ -65,10 +65,6 @@ std::string_view without_line_feed(std::string_view line) {
 }
 
 bool is_blank_line(std::string_view line) { return trimmed(without_line_feed(line)).empty(); }
-
-std::string plural(size_t count, const std::string& one, const std::string& many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // Reads the file as the simulator does, keeping its lines; what stopped the reading is a finding.
 // Nothing when the file cannot be opened.
@@ -543,7 +539,8 @@ CommandOutcome run_check(const std::string& folder) {
     CommandOutcome outcome;
     const fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
     std::error_code failed;
-    if (!fs::is_directory(path, failed) || failed) {
+    const bool listable = fs::is_directory(path, failed) && !failed && (fs::directory_iterator(path, failed), !failed);
+    if (!listable) {
         outcome.status = status_bad_usage;
         outcome.errors = std::string(program_name) + ": cannot read the folder " + in_quotes(folder) + "\n";
         return outcome;

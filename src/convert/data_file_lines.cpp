@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "convert/findings.h"
+#include "convert/mappings.h"
 #include "convert/source_text.h"
 
 namespace {
@@ -12,17 +13,17 @@ constexpr int position_decimals = 6;  // a millionth of a degree, about 10 cm: f
 constexpr int track_decimals = 2;
 constexpr size_t shortest_route_name = 3;  // with its line feed, a route line of 4 characters is read
 
-std::string position_text(GeoPoint position) {
-    return fixed_decimals(position.latitude, position_decimals) + " " + fixed_decimals(position.longitude, position_decimals);
-}
-
 std::string whole_number(double feet) { return fixed_decimals(std::floor(feet + 0.5), 0); }
 
 }  // namespace
 
+std::string position_text(GeoPoint position) {
+    return fixed_decimals(position.latitude, position_decimals) + " " + fixed_decimals(position.longitude, position_decimals);
+}
+
 std::string waypoint_file_line(const std::string& name, GeoPoint position, char kind_letter, double obstacle_altitude_ft) {
     std::string line = name + " " + position_text(position) + " " + kind_letter;
-    if (kind_letter == 'O') line += " " + whole_number(obstacle_altitude_ft);
+    if (kind_letter == obstacle_letter) line += " " + whole_number(obstacle_altitude_ft);
     return line + "\n";
 }
 

@@ -8,6 +8,9 @@
 
 #include "convert/flat_earth.h"
 
+// "LATITUDE LONGITUDE", to a millionth of a degree.
+std::string position_text(GeoPoint position);
+
 // "NAME LATITUDE LONGITUDE KIND", an obstacle's altitude after its O.
 std::string waypoint_file_line(const std::string& name, GeoPoint position, char kind_letter, double obstacle_altitude_ft);
 

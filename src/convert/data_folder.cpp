@@ -32,7 +32,7 @@ std::vector<std::string> existing_files(const fs::path& folder, const std::vecto
     std::vector<std::string> existing;
     for (const OutputFile& file : files) {
         std::error_code failed;
-        if (fs::exists(folder / file.name, failed) || failed) existing.push_back(file.name);
+        if (fs::exists(folder / file.name, failed) && !failed) existing.push_back(file.name);
     }
     return existing;
 }

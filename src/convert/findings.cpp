@@ -36,6 +36,10 @@ std::string fixed_decimals(double value, int decimals) {
     return text;
 }
 
+std::string plural(size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string in_quotes(std::string_view utf8) { return "\"" + shown_text(utf8) + "\""; }
 
 std::string path_in_folder(std::string_view folder, std::string_view name) {

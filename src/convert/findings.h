@@ -30,6 +30,9 @@ std::string finding_text(std::string_view file, const Finding& finding);
 // A number with a fixed count of decimals, the same digits on every system.
 std::string fixed_decimals(double value, int decimals);
 
+// "1 waypoint", "2 waypoints".
+std::string plural(size_t count, const std::string& one, const std::string& many);
+
 // A text in double quotes for a message, control characters shown as escapes.
 std::string in_quotes(std::string_view utf8);
 

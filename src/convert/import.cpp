@@ -85,14 +85,6 @@ bool fail(ImportRun& run, const std::string& text) {
     return false;
 }
 
-std::string plural(size_t count, const std::string& one, const std::string& many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string position_text(GeoPoint point) {
-    return fixed_decimals(point.latitude, 6) + " " + fixed_decimals(point.longitude, 6);
-}
-
 std::string list_of(const std::vector<Source>& sources) {
     std::string names;
     for (const Source& source : sources) names += (names.empty() ? "" : ", ") + source.shown_name;
@@ -323,7 +315,7 @@ void make_waypoints_file(ImportRun& run) {
             add_note(source.findings, waypoint.line, in_quotes(waypoint.name) + " is written as " + candidate.written_name);
         }
         const char kind = kind_letter_for_style(waypoint.style);
-        if (kind == 'O' && masts[candidate.source]++ == 0) first_mast_line[candidate.source] = waypoint.line;
+        if (kind == obstacle_letter && masts[candidate.source]++ == 0) first_mast_line[candidate.source] = waypoint.line;
         content += waypoint_file_line(candidate.written_name, waypoint.position, kind, waypoint.elevation_ft);
         ++count;
     }

@@ -42,7 +42,7 @@ char kind_letter_for_style(int style) {
         case cup_vor: return 'V';
         case cup_ndb: return 'N';
         case cup_reporting_point: return 'R';
-        case cup_transmitter_mast: return 'O';
+        case cup_transmitter_mast: return obstacle_letter;
         case cup_outlanding:
         case cup_paraglider_landing: return 'E';
         default: return 'U';

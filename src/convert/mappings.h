@@ -9,6 +9,9 @@
 // 21), U every other point (waypoints, passes, summits, landmarks, unknown).
 char kind_letter_for_style(int style);
 
+// The kind letter of an obstacle, which its altitude in feet follows.
+constexpr char obstacle_letter = 'O';
+
 // The type (AY) decides first where it is special use: P prohibited (P, GP), R restricted or
 // danger (R, Q, ALERT, WARNING), M military (MATZ, MTA, MTR, TRA, TSA, TRAFR), N needing a
 // transponder, a radio or a notice (TMZ, RMZ, TRZ, TFR, ADIZ, N); then the ICAO class A to G of
