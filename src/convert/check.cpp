@@ -533,14 +533,19 @@ std::vector<fs::path> route_files(const fs::path& folder) {
     return files;
 }
 
+bool is_listable_folder(const fs::path& path) {
+    std::error_code failed;
+    if (!fs::is_directory(path, failed) || failed) return false;
+    const fs::directory_iterator listing(path, failed);
+    return !failed;
+}
+
 }  // namespace
 
 CommandOutcome run_check(const std::string& folder) {
     CommandOutcome outcome;
     const fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
-    std::error_code failed;
-    const bool listable = fs::is_directory(path, failed) && !failed && (fs::directory_iterator(path, failed), !failed);
-    if (!listable) {
+    if (!is_listable_folder(path)) {
         outcome.status = status_bad_usage;
         outcome.errors = std::string(program_name) + ": cannot read the folder " + in_quotes(folder) + "\n";
         return outcome;
