@@ -148,11 +148,20 @@ struct StateValue {
     bool whole_number;
 };
 
+// The value lines, each after its label line.
+constexpr size_t latitude_line = 2;
+constexpr size_t longitude_line = 4;
+constexpr size_t altitude_line = 6;
+constexpr size_t track_line = 8;
+constexpr size_t ground_speed_line = 10;
+constexpr size_t clock_line = 12;
+constexpr size_t state_lines = clock_line;
+
 constexpr StateValue state_values[] = {
-    {2, "the latitude", false}, {4, "the longitude", false},    {6, "the altitude", false},
-    {8, "the track", false},    {10, "the ground speed", false}, {12, "the clock", true},
+    {latitude_line, "the latitude", false}, {longitude_line, "the longitude", false},
+    {altitude_line, "the altitude", false}, {track_line, "the track", false},
+    {ground_speed_line, "the ground speed", false}, {clock_line, "the clock", true},
 };
-constexpr size_t state_lines = 12;
 
 // The value line as the reader takes it: a file that ends early gives its last line.
 std::string_view state_text(const std::vector<std::string>& lines, size_t line) {
@@ -170,8 +179,8 @@ void check_state_value(FileReport& report, const StateValue& value, std::string_
     const std::string_view rest = trimmed(text.substr(length));
     if (rest.empty()) return;
     const char first = upper_case(rest.substr(0, 1)).front();
-    const bool is_latitude = value.line == state_values[0].line;
-    const bool is_longitude = value.line == state_values[1].line;
+    const bool is_latitude = value.line == latitude_line;
+    const bool is_longitude = value.line == longitude_line;
     if ((is_latitude && first == 'S') || (is_longitude && first == 'W')) {
         add_warning(report.findings, line,
                     std::string(value.what) + " " + in_quotes(text) + " is read as " + std::string(trimmed(text.substr(0, length))) +
@@ -201,7 +210,7 @@ FileReport check_initial_state(const fs::path& folder, const std::string& shown_
             if (value.line > lines->size()) missing += (missing.empty() ? "" : ", ") + std::string(value.what);
         }
         add_warning(report.findings, static_cast<int64_t>(lines->size()),
-                    "the file ends at line " + std::to_string(lines->size()) + " of 12: " + missing +
+                    "the file ends at line " + std::to_string(lines->size()) + " of " + std::to_string(state_lines) + ": " + missing +
                         " are read from its last line");
     }
     for (size_t label = 1; label <= std::min(lines->size(), state_lines); label += 2) {
@@ -215,16 +224,16 @@ FileReport check_initial_state(const fs::path& folder, const std::string& shown_
     for (const StateValue& value : state_values) {
         if (value.line <= lines->size()) check_state_value(report, value, state_text(*lines, value.line));
     }
-    start.latitude = static_cast<float>(decimal_value(state_text(*lines, 2)));
-    start.longitude = static_cast<float>(decimal_value(state_text(*lines, 4)));
-    start.ground_speed_kt = static_cast<float>(decimal_value(state_text(*lines, 10)));
-    check_range(report, 2, "the latitude", start.latitude, most_latitude);
-    check_range(report, 4, "the longitude", start.longitude, most_longitude);
+    start.latitude = static_cast<float>(decimal_value(state_text(*lines, latitude_line)));
+    start.longitude = static_cast<float>(decimal_value(state_text(*lines, longitude_line)));
+    start.ground_speed_kt = static_cast<float>(decimal_value(state_text(*lines, ground_speed_line)));
+    check_range(report, latitude_line, "the latitude", start.latitude, most_latitude);
+    check_range(report, longitude_line, "the longitude", start.longitude, most_longitude);
     report.summary = "the aircraft starts at " + fixed_decimals(start.latitude, 5) + " " + fixed_decimals(start.longitude, 5) +
-                     ", " + fixed_decimals(decimal_value(state_text(*lines, 6)), 0) + " ft, track " +
-                     fixed_decimals(decimal_value(state_text(*lines, 8)), 0) + " degrees, " +
+                     ", " + fixed_decimals(decimal_value(state_text(*lines, altitude_line)), 0) + " ft, track " +
+                     fixed_decimals(decimal_value(state_text(*lines, track_line)), 0) + " degrees, " +
                      fixed_decimals(start.ground_speed_kt, 0) + " kt, clock " +
-                     std::to_string(integer_value(state_text(*lines, 12))) + " s";
+                     std::to_string(integer_value(state_text(*lines, clock_line))) + " s";
     return report;
 }
 
