@@ -8,8 +8,8 @@
 #include <set>
 
 #include "convert/source_text.h"
-#include "data/zones.h"
 #include "data/text_lines.h"
+#include "data/zones.h"
 #include "sim/numbers.h"
 
 namespace {
@@ -50,13 +50,13 @@ struct Reading {
     std::set<std::string> told_unknown;
 };
 
-constexpr std::string_view ignored_commands[] = {"AT", "AA", "AX", "AI", "AZ", "SP", "SB"};
+// Label positions, activation times, transponder codes, identifiers, pens and brushes: nothing a
+// zone of ours holds.
+constexpr std::string_view ignored_commands[] = {"AT", "AA", "AX", "AI", "SP", "SB"};
 constexpr std::string_view terrain_commands[] = {"TO", "TC"};
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 void skip_blanks(std::string_view text, size_t& position) {
-    while (position < text.size() && is_blank(text[position])) ++position;
+    while (position < text.size() && is_separator(text[position])) ++position;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -327,7 +327,7 @@ void read_line(Reading& reading, std::string_view line, int64_t line_number) {
     line = trimmed(line.substr(0, line.find(comment_mark)));
     if (line.empty()) return;
     size_t command_end = 0;
-    while (command_end < line.size() && !is_blank(line[command_end])) ++command_end;
+    while (command_end < line.size() && !is_separator(line[command_end])) ++command_end;
     const std::string command = upper_case(line.substr(0, command_end));
     const std::string_view value = trimmed(line.substr(command_end));
 
