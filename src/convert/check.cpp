@@ -148,14 +148,7 @@ struct StateValue {
     bool whole_number;
 };
 
-// The value lines, each after its label line.
-constexpr size_t latitude_line = 2;
-constexpr size_t longitude_line = 4;
-constexpr size_t altitude_line = 6;
-constexpr size_t track_line = 8;
-constexpr size_t ground_speed_line = 10;
-constexpr size_t clock_line = 12;
-constexpr size_t state_lines = clock_line;
+constexpr size_t state_lines = clock_line;  // the last the reader takes
 
 constexpr StateValue state_values[] = {
     {latitude_line, "the latitude", false}, {longitude_line, "the longitude", false},
