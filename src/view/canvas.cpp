@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int32_t pen_width_px = 2;
-constexpr int32_t first_text_x = 1;
-constexpr int32_t first_text_y = 28;
 
 void replace_pen_and_brush(uint32_t colour) {
     platform::delete_pen(canvas.pen);
@@ -29,13 +27,13 @@ void set_raster_mode(platform::RasterMode mode) {
 }  // namespace
 
 void setup_canvas(platform::Surface* target, platform::Window* window) {
-    set_text_position(first_text_x, first_text_y);
+    set_text_position(text_place::first_line);
     canvas.target = target;
     canvas.window = window;
     const platform::PixelRect client = platform::client_rect(window);
     view.height_px = client.bottom + 1;
     view.width_px = client.right + 1;
-    replace_pen_and_brush(pack_rgb(0, 0, 0));
+    replace_pen_and_brush(pack_rgb(colour::first_pen));
     set_raster_mode(platform::RasterMode::mask);
 }
 
