@@ -98,6 +98,14 @@ void update_logbook_notice(platform::Window* window) {
 void prepare_program_entry() {
     tick_count = 0;
     tick_period_ms = tick_period;
+    place_logbook_in_working_folder();
+}
+
+std::string unwritten_logbook_report() {
+    if (write_unwritten_entries()) return {};
+    std::string report = "These logbook entries could not be written to " + logbook.path + ":\n";
+    for (const std::string& entry : logbook.unwritten) report += entry.substr(0, entry.find('\r')) + "\n";
+    return report;
 }
 
 void initialise_dialog(platform::Window* window) {

@@ -2,6 +2,8 @@
 #include "sim/flight_phase.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "sim/aircraft.h"
 
@@ -46,10 +48,17 @@ void write_logbook_entry() {
     write_unwritten_entries();
 }
 
+void place_logbook_in_working_folder() {
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::current_path(failed);
+    // Without a working folder to name, the name alone is the best there is.
+    logbook.path = failed ? std::string(logbook_file_name) : (folder / logbook_file_name).string();
+}
+
 bool write_unwritten_entries() {
     if (logbook.unwritten.empty()) return true;
     // Binary mode with CR LF written out: the file is the same on every system.
-    std::FILE* file = std::fopen(logbook_file_name, "ab");
+    std::FILE* file = std::fopen(logbook.path.c_str(), "ab");
     if (file == nullptr) return false;
     size_t written = 0;
     while (written < logbook.unwritten.size()) {

@@ -27,13 +27,20 @@ void update_flight_phase();
 // Appends "Start H M" for the current clock to logbook.txt in the working directory.
 void write_logbook_entry();
 
-// Entries that could not be appended yet: each tick tries again, in order, before any later entry.
+constexpr const char* logbook_file_name = "logbook.txt";
+
 struct Logbook {
-    std::vector<std::string> unwritten;  // complete lines, CR LF ended, oldest first
+    // Where the entries are appended: the logbook of the folder the program started in, fixed
+    // then, so that a file dialog that changes the working folder does not move it.
+    std::string path = logbook_file_name;
+    // Entries that could not be appended yet: each tick tries again, in order, before any later
+    // entry. Complete lines, CR LF ended, oldest first.
+    std::vector<std::string> unwritten;
 };
 extern Logbook logbook;
 
+// Fixes the logbook's path in the working folder, as an absolute path.
+void place_logbook_in_working_folder();
+
 // Appends the unwritten entries to the file, if it can be opened; false when some are left.
 bool write_unwritten_entries();
-
-constexpr const char* logbook_file_name = "logbook.txt";

@@ -48,7 +48,7 @@ void reset_records() {
     tick_period_ms = 0;
     airborne = false;
     phase_counter = phase_change_ticks;
-    logbook = {};
+    logbook = {};  // its path back to the bare name, in whatever folder the process works
     waypoint_table = {};
     zone_table = {};
     route = {};

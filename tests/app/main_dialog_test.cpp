@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "dialog_fixture.h"
@@ -179,6 +181,19 @@ TEST(LogbookNotice, TellsOfTheEntriesWaitingForTheLogbook) {
     logbook.unwritten.push_back("Start 11 42\r\n");
     EXPECT_EQ(logbook_notice(), "logbook.txt cannot be written, 2 entries kept");
     logbook = {};
+}
+
+// At the end of a run the kept entries get one more try, and what is still kept is told with
+// the lines themselves.
+TEST_F(MainDialogTest, TheEntriesKeptAtTheEndAreTriedOnceMoreAndOtherwiseToldInFull) {
+    EXPECT_EQ(unwritten_logbook_report(), "");
+    std::filesystem::create_directory(logbook_file_name);  // a folder cannot be appended to
+    logbook.unwritten = {"Start 10 0\r\n", "Start 11 42\r\n"};
+    EXPECT_EQ(unwritten_logbook_report(), "These logbook entries could not be written to " + logbook.path +
+                                              ":\nStart 10 0\nStart 11 42\n");
+    std::filesystem::remove(logbook_file_name);
+    EXPECT_EQ(unwritten_logbook_report(), "");
+    EXPECT_EQ(dir.read(logbook_file_name), "Start 10 0\r\nStart 11 42\r\n");
 }
 
 }  // namespace
