@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 #include "view/canvas.h"
 #include "view/view_state.h"
 

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 #include "view/canvas.h"
 #include "view/projection.h"
 #include "view/view_state.h"

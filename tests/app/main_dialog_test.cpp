@@ -5,6 +5,7 @@
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 #include "view/view_state.h"
 
 namespace {

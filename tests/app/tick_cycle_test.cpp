@@ -4,6 +4,7 @@
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 
 #include <gtest/gtest.h>
 
