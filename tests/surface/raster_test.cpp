@@ -3,7 +3,6 @@
 #include "surface/raster_surface.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "support/scratch_dir.h"
 
+#include "png_reading.h"
 #include "surface_helpers.h"
 
 namespace {
@@ -367,27 +367,6 @@ TEST(RasterNullSurface, EveryCallDoesNothing) {
 }
 
 // ---- PNG ----
-
-struct PngPicture {
-    uint32_t format = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<png_byte> rgb;
-};
-
-PngPicture read_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    PngPicture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    picture.format = image.format;
-    picture.width = image.width;
-    picture.height = image.height;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) picture.rgb.clear();
-    return picture;
-}
 
 TEST(RasterPng, WritesAnEightBitRgbPictureOfTheSurface) {
     ScratchDir dir;
