@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "png_reading.h"
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 #include "surface/raster_surface.h"
 #include "surface_helpers.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 
-#include "png_reading.h"
 #include "surface_helpers.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// PNG pictures read back with libpng, for the tests of the surface's PNG writers.
+// PNG pictures read back with libpng, for the tests of what writes them: the surface's PNG
+// writers and the headless program.
 #pragma once
 
 #include <png.h>
@@ -6,8 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace surface_test {
 
 struct PngPicture {
     uint32_t format = 0;  // as stored in the file, one of libpng's PNG_FORMAT_*
@@ -29,5 +28,3 @@ inline PngPicture read_png(const std::string& path) {
     if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) picture.rgb.clear();
     return picture;
 }
-
-}  // namespace surface_test
