@@ -223,7 +223,9 @@ TEST_F(HeadlessTest, MissingDataFilesAreReportedAndTheFlightGoesOn) {
     fs::remove(dir.path() / "simul.txt");
     EXPECT_EQ(run("--ticks 2 --state state.txt"), 0);
     EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
-    EXPECT_THAT(lines_of("state.txt").back(), HasSubstr("\"latitude\":0,\"longitude\":0,"));
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_THAT(states.back(), HasSubstr("\"latitude\":0,\"longitude\":0,"));
 }
 
 TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
