@@ -28,8 +28,8 @@ TEST_F(ViewStateTest, StartWidthGivesTheWindowAroundTheAircraft) {
     EXPECT_NEAR(view.y_min, -0.0133333, 1e-7);
     EXPECT_NEAR(view.y_max, 0.12, 1e-7);
     // Each span is the difference of the float limits, rounded to float, worked with Python's
-    // struct float rounding: 0.0666666701 + 0.0666666701 = 0.13333334, and
-    // 0.119999997 + 0.0133333337 = 0.133333331, which rounds to the float 0.133333325.
+    // struct float rounding: 0.0666666701 - -0.0666666701 = 0.13333334, and
+    // 0.119999997 - -0.0133333337 = 0.133333331, which rounds to the float 0.133333325.
     EXPECT_EQ(view.x_span, 0.13333334f);
     EXPECT_EQ(view.y_span, 0.133333325f);
 }
