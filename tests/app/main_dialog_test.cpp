@@ -87,42 +87,48 @@ TEST_F(MainDialogTest, ATurnShowsTheNewTrackAtOnce) {
     open_dialog();
     aircraft.track_rad = 1;
     command(control::turn_right);
-    EXPECT_EQ(texts().front(), "text 184 236 \"TT 61     \"");
+    const std::vector<std::string> drawn_texts = texts();
+    ASSERT_FALSE(drawn_texts.empty());
+    EXPECT_EQ(drawn_texts.front(), traced_text(text_place::track_readout, "TT 61     "));
 }
 
-TEST_F(MainDialogTest, TheRouteButtonLoadsTheChosenRoute) {
+struct RouteButtonCase {
+    const char* name;
+    const char* route_file;  // the text of Btrip.txt
+    std::vector<std::optional<std::string>> answers;  // of the file dialog, one a press; nothing: cancelled
+    bool loaded;
+    int32_t entries;  // of the route, when it is loaded
+    std::vector<ShownMessage> messages;
+};
+
+class RouteButtonTest : public DialogTest, public testing::WithParamInterface<RouteButtonCase> {};
+
+TEST_P(RouteButtonTest, LoadsTheChosenRouteOrSaysWhyNot) {
+    const RouteButtonCase& c = GetParam();
     write_flight(dir);
-    dir.write("Btrip.txt", "WPA\nWPB\n");
+    dir.write("Btrip.txt", c.route_file);
     open_dialog();
-    fake_window.open_file_answers.push_back("Btrip.txt");
-    EXPECT_EQ(command(control::route), 1);
-    EXPECT_TRUE(route.loaded);
-    EXPECT_EQ(route.count, 2);
-    EXPECT_EQ(fake_window.open_file_requests.at(0).owner, window());
-    EXPECT_THAT(fake_window.messages, IsEmpty());
+    fake_window.open_file_answers.assign(c.answers.begin(), c.answers.end());
+    for (size_t press = 0; press < c.answers.size(); ++press) EXPECT_EQ(command(control::route), 1);
+    EXPECT_EQ(route.loaded, c.loaded);
+    if (c.loaded) {
+        EXPECT_EQ(route.count, c.entries);
+    }
+    EXPECT_EQ(fake_window.messages, c.messages);
+    ASSERT_EQ(fake_window.open_file_requests.size(), c.answers.size());
+    for (const OpenFileRequest& request : fake_window.open_file_requests) EXPECT_EQ(request.owner, window());
 }
 
-TEST_F(MainDialogTest, CancellingTheRouteDialogDropsTheRouteAndSaysSo) {
-    write_flight(dir);
-    dir.write("Btrip.txt", "WPA\nWPB\n");
-    open_dialog();
-    fake_window.open_file_answers.push_back("Btrip.txt");
-    command(control::route);
-    command(control::route);  // cancelled
-    EXPECT_FALSE(route.loaded);
-    EXPECT_THAT(fake_window.messages, ElementsAre(ShownMessage{"Route error", "No route"}));
-}
-
-TEST_F(MainDialogTest, AnUnknownRouteNameIsReportedBeforeNoRoute) {
-    write_flight(dir);
-    dir.write("Btrip.txt", "WPA\nNOWHERE\n");
-    open_dialog();
-    fake_window.open_file_answers.push_back("Btrip.txt");
-    command(control::route);
-    EXPECT_FALSE(route.loaded);
-    EXPECT_THAT(fake_window.messages,
-                ElementsAre(ShownMessage{"Route error", "NOWHERE"}, ShownMessage{"Route error", "No route"}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RouteButtonTest,
+    testing::Values(RouteButtonCase{"Loaded", "WPA\nWPB\n", {"Btrip.txt"}, true, 2, {}},
+                    // A cancelled dialog drops the route flown until then.
+                    RouteButtonCase{"CancelledAfterALoadedOne", "WPA\nWPB\n", {"Btrip.txt", std::nullopt}, false, 0,
+                                    {{"Route error", "No route"}}},
+                    // The unknown name first, then that there is no route.
+                    RouteButtonCase{"UnknownName", "WPA\nNOWHERE\n", {"Btrip.txt"}, false, 0,
+                                    {{"Route error", "NOWHERE"}, {"Route error", "No route"}}}),
+    [](const testing::TestParamInfo<RouteButtonCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(MainDialogTest, OkEndsWithOneAndACloseRequestStopsTheTimerAndEndsWithZero) {
     write_flight(dir);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,9 +30,12 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 class HeadlessTest : public testing::Test {
 protected:
-    void SetUp() override {
-        for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "flight")) {
-            fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+    void SetUp() override { use_fixture("flight"); }
+
+    // The files of a fixture folder, over those of the same name in the scratch folder.
+    void use_fixture(const std::string& name) const {
+        for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / name)) {
+            fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
         }
     }
 
@@ -70,7 +74,7 @@ TEST_F(HeadlessTest, AWholeFlightEndsByItselfInTick2102) {
 TEST_F(HeadlessTest, TheFirstTickIsTracedAsItIsDrawn) {
     EXPECT_EQ(run("--ticks 1 --trace trace.txt"), 0);
     const std::vector<std::string> trace = lines_of("trace.txt");
-    ASSERT_GE(trace.size(), 4u);
+    ASSERT_GE(trace.size(), 5u);
     EXPECT_THAT(std::vector<std::string>(trace.begin(), trace.begin() + 5),
                 ElementsAre("tick 1", "fill 0 0 240 28 150 196 255", "fill 0 28 240 270 196 255 196",
                             "text 0 252 \"LA 57 48\"", "text 184 252 \"LO 12 27  \""));
@@ -130,15 +134,33 @@ TEST_F(HeadlessTest, OkEndsWithOneAndACloseRequestWithZero) {
     EXPECT_EQ(lines_of("state.txt").size(), 2u);
 }
 
+// The colour of a pixel of a picture read back, as "R G B".
+std::string pixel_of(const PngPicture& picture, uint32_t x, uint32_t y) {
+    const std::size_t at = (std::size_t{y} * picture.width + x) * 3;
+    if (at + 3 > picture.rgb.size()) return "no pixel";
+    return std::to_string(picture.rgb[at]) + " " + std::to_string(picture.rgb[at + 1]) + " " +
+           std::to_string(picture.rgb[at + 2]);
+}
+
 TEST_F(HeadlessTest, AResizeStretchesThePicture) {
     write_events("2 resize 480 540\n");
     EXPECT_EQ(run("--ticks 2 --events events.txt --trace trace.txt --png map.png --frames frames"), 0);
     const std::string trace = dir.read("trace.txt");
     // Sky and ground keep their rectangles; the aircraft moves to the middle of the new size.
     EXPECT_THAT(trace.substr(trace.find("tick 2")), HasSubstr("line 240 477 240 520 0 0 255 copy"));
-    EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0001.png"));
-    EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0002.png"));
-    EXPECT_GT(fs::file_size(dir.path() / "map.png"), 0u);
+
+    const PngPicture first = read_png((dir.path() / "frames" / "tick-0001.png").string());
+    EXPECT_EQ(first.width, 240u);
+    EXPECT_EQ(first.height, 270u);
+    const PngPicture map = read_png((dir.path() / "map.png").string());
+    ASSERT_EQ(map.width, 480u);
+    ASSERT_EQ(map.height, 540u);
+    EXPECT_EQ(pixel_of(map, 100, 10), "150 196 255");   // sky
+    EXPECT_EQ(pixel_of(map, 100, 100), "196 255 196");  // ground
+    EXPECT_EQ(pixel_of(map, 400, 100), "240 240 240");  // the area the resize added, in the dialog's face
+    EXPECT_EQ(pixel_of(map, 240, 500), "0 0 255");      // the aircraft symbol, below the old bottom
+    // The picture at the end is the last tick's.
+    EXPECT_TRUE(read_png((dir.path() / "frames" / "tick-0002.png").string()).rgb == map.rgb);
 }
 
 TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
@@ -160,15 +182,30 @@ TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
 }
 
 TEST_F(HeadlessTest, NamesAreEscapedInTheTables) {
-    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "odd_names")) {
-        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
+    use_fixture("odd_names");
     EXPECT_EQ(run("--ticks 0 --dump-tables tables.json"), 0);
     const std::string tables = dir.read("tables.json");
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"Q\\\"UOTE\\\\BACK\","));
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"CAF\\u00C9\","));
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"\\u0001CTL\","));
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"Z\\\"1\",\"text_2\":\"T\\\\2\",\"text_3\":\"\\u00E5\\u00E4\\u00F6\","));
+}
+
+// A ground speed beyond the float range is read as infinite, and the first step carries it into
+// the position and the track.
+TEST_F(HeadlessTest, ValuesThatAreNoFiniteNumberAreWrittenAsNull) {
+    use_fixture("infinite_speed");
+    EXPECT_EQ(run("--ticks 1 --state state.txt --dump-tables tables.json"), 0);
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0],
+              "{\"tick\":1,\"tick_count\":1,\"latitude\":null,\"longitude\":null,\"altitude_ft\":1500,"
+              "\"track_rad\":null,\"ground_speed_kt\":null,\"clock_s\":36004,\"airborne\":false,"
+              "\"phase_counter\":10,\"route_loaded\":false,\"active_entry\":0,\"next_distance_nm\":0,"
+              "\"map_width_nm\":8,\"horizon_row\":28}");
+    EXPECT_THAT(dir.read("tables.json"),
+                StartsWith("{\"initial_state\":{\"latitude\":57.8100014,\"longitude\":12.46,\"altitude_ft\":1500,"
+                           "\"track_rad\":0,\"ground_speed_kt\":null,\"clock_s\":36000},"));
 }
 
 TEST_F(HeadlessTest, TheLoadedRouteIsInTheTables) {
@@ -186,7 +223,9 @@ TEST_F(HeadlessTest, MissingDataFilesAreReportedAndTheFlightGoesOn) {
     fs::remove(dir.path() / "simul.txt");
     EXPECT_EQ(run("--ticks 2 --state state.txt"), 0);
     EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
-    EXPECT_THAT(lines_of("state.txt").back(), HasSubstr("\"latitude\":0,\"longitude\":0,"));
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_THAT(states.back(), HasSubstr("\"latitude\":0,\"longitude\":0,"));
 }
 
 TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {

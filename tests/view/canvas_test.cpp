@@ -48,7 +48,9 @@ TEST_F(CanvasTest, ALineBeforeAnyColourIsBlackInMaskMode) {
     move_to_pixel(10, 10);
     line_to_pixel(50, 10);
     EXPECT_EQ(raster::pixel_colour(capture.surface(), 30, 10), 0u);
-    EXPECT_EQ(capture.lines().back(), "line 10 10 50 10 0 0 0 mask");
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "line 10 10 50 10 0 0 0 mask");
 }
 
 TEST_F(CanvasTest, SetColourDrawsLinesAndFillsInThatColourInCopyMode) {
@@ -72,8 +74,7 @@ TEST_F(CanvasTest, TextLinesAreDrawnLiterallyOneBelowTheOther) {
 TEST_F(CanvasTest, ATextLongerThanALineIsCut) {
     set_text_position(0, 0);
     draw_text_line(std::string(45, 'x'));
-    EXPECT_EQ(canvas.text_buffer, std::string(39, 'x'));
-    EXPECT_EQ(canvas.text_length, 39);
+    EXPECT_THAT(capture.lines(), ElementsAre("text 0 0 \"" + std::string(39, 'x') + "\""));
 }
 
 TEST_F(CanvasTest, MoveToViewPlacesTheTextThereButLineToViewDoesNot) {
@@ -83,7 +84,7 @@ TEST_F(CanvasTest, MoveToViewPlacesTheTextThereButLineToViewDoesNot) {
     line_to_view(0.05f, 0.06f);
     EXPECT_EQ(canvas.text_x, 120);
     EXPECT_EQ(canvas.text_y, 244);
-    EXPECT_EQ(capture.lines().back(), "line 120 244 210 122 0 0 0 mask");
+    EXPECT_THAT(capture.lines(), ElementsAre("line 120 244 210 122 0 0 0 mask"));
 }
 
 TEST_F(CanvasTest, NothingIsDrawnBeforeThereIsASurface) {
