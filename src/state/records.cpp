@@ -2,6 +2,7 @@
 // A record added to the core is defined here and reset below, so that no run inherits another's.
 #include "state/records.h"
 
+#include "app/flight_controls.h"
 #include "app/main_dialog.h"
 #include "app/tick_cycle.h"
 #include "data/route.h"
@@ -42,6 +43,7 @@ platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
+Autopilot autopilot;
 std::string shown_logbook_notice;
 
 void reset_records() {
@@ -66,5 +68,6 @@ void reset_records() {
     sky_rect = {};
     ground_rect = {};
     tick_count = 0;
+    autopilot = {};
     shown_logbook_notice.clear();
 }
