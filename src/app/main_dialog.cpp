@@ -1,11 +1,11 @@
 #include "app/main_dialog.h"
 
+#include "app/flight_controls.h"
 #include "app/tick_cycle.h"
 #include "data/initial_state.h"
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
-#include "layers/aircraft_symbol.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
@@ -21,24 +21,6 @@ constexpr int32_t start_pause_ms = 1000;
 constexpr float start_map_width_nm = 8;
 // Zooming in stops at this map width.
 constexpr float narrowest_map_width_nm = 0.5f;
-
-// A left turn is 3 degrees and a right turn 4, each converted with the program's own pi.
-constexpr double left_turn_rad = 0.05235983333333333;   // 3 * 3.14159 / 180
-constexpr double right_turn_rad = 0.0698131111111111;   // 4 * 3.14159 / 180
-// The track wraps at this value, not at two pi.
-constexpr double track_wrap_rad = 6.28;
-
-void turn_left() {
-    aircraft.track_rad = static_cast<float>(double(aircraft.track_rad) - left_turn_rad);
-    if (aircraft.track_rad < 0) aircraft.track_rad = static_cast<float>(aircraft.track_rad + track_wrap_rad);
-    draw_readouts();
-}
-
-void turn_right() {
-    aircraft.track_rad = static_cast<float>(double(aircraft.track_rad) + right_turn_rad);
-    if (aircraft.track_rad > track_wrap_rad) aircraft.track_rad = static_cast<float>(aircraft.track_rad - track_wrap_rad);
-    draw_readouts();
-}
 
 void zoom_out() {
     view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
@@ -74,6 +56,21 @@ int32_t run_command(platform::Window* window, uint16_t control_id) {
             return 0;
         case control::turn_right:
             turn_right();
+            return 0;
+        case control::speed_up:
+            speed_up();
+            return 0;
+        case control::speed_down:
+            speed_down();
+            return 0;
+        case control::climb:
+            climb();
+            return 0;
+        case control::descend:
+            descend();
+            return 0;
+        case control::autopilot:
+            toggle_autopilot();
             return 0;
         default:  // the hidden edit fields and the static texts
             return 0;
@@ -133,6 +130,7 @@ int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_
         case message::command:
             return run_command(window, static_cast<uint16_t>(word_parameter & 0xFFFF));
         case message::timer:
+            if (word_parameter == tick_timer_id) steer_by_autopilot(window);
             return run_tick(window, word_parameter);
         case message::close:
             platform::stop_timer(window, tick_timer_id);

@@ -1,6 +1,7 @@
 #include "app/tick_cycle.h"
 
 #include "app/main_dialog.h"
+#include "app/track_file.h"
 #include "data/route.h"
 #include "layers/aircraft_symbol.h"
 #include "layers/next_waypoint.h"
@@ -40,6 +41,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     if (timer_id != tick_timer_id) return 1;
 
     simulation_step();
+    add_track_fix();
 
     set_colour(colour::sky);
     fill_rectangle(sky_rect);

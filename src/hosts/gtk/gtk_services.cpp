@@ -90,6 +90,8 @@ void end_dialog(Window* window, int32_t result) {
     if (window->loop != nullptr) g_main_loop_quit(window->loop);
 }
 
+void send_command(Window* window, uint16_t control_id) { deliver(window, message::command, control_id); }
+
 void show_message_box(std::string_view text, std::string_view caption) {
     if (the_window != nullptr && the_window->dialog_result) return;
     const std::string message = to_utf8(text);
