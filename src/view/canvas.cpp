@@ -2,6 +2,7 @@
 #include "view/canvas.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -83,6 +84,9 @@ std::string format_label(const char* format, ...) {
 std::string fixed_one_decimal(double value, int width) {
     // Formatted by the standard library's exact conversion, so every system prints the same digits.
     char digits[400];
+    // A value that is no number has a sign bit that the order of the arithmetic leaves, which
+    // differs between compilers: it is shown as "nan" either way.
+    if (std::isnan(value)) value = std::fabs(value);
     const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1);
     std::string text(digits, result.ptr);
     if (text.size() < static_cast<size_t>(width)) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "surface/raster_surface.h"
 #include "support/drawing.h"
 #include "support/fake_window_services.h"
@@ -108,6 +110,10 @@ TEST(FixedOneDecimal, RightAlignsLikePrintf) {
     EXPECT_EQ(fixed_one_decimal(0.05, 5), "  0.1");  // 0.05 is a little above 0.05 as a double
     EXPECT_EQ(fixed_one_decimal(0.25, 5), "  0.2");  // an exact half goes to the even digit
     EXPECT_EQ(fixed_one_decimal(-3.25, 5), " -3.2");
+    // A distance that is no number reads the same whatever sign the arithmetic left on it, which
+    // differs between compilers.
+    EXPECT_EQ(fixed_one_decimal(std::numeric_limits<double>::quiet_NaN(), 5), "  nan");
+    EXPECT_EQ(fixed_one_decimal(-std::numeric_limits<double>::quiet_NaN(), 5), "  nan");
 }
 
 }  // namespace
