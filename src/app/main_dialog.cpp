@@ -6,7 +6,6 @@
 #include "data/waypoints.h"
 #include "data/zones.h"
 #include "layers/aircraft_symbol.h"
-#include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
@@ -80,6 +79,14 @@ int32_t run_command(platform::Window* window, uint16_t control_id) {
     }
 }
 
+// Sky above the horizon row and ground below it fill the whole client area, whatever its size,
+// so that each tick paints over every pixel of the last tick's picture.
+void fit_sky_and_ground(platform::Window* window) {
+    const platform::PixelRect client = platform::client_rect(window);
+    sky_rect = {0, 0, client.right, view.horizon_row};
+    ground_rect = {0, view.horizon_row, client.right, client.bottom};
+}
+
 }  // namespace
 
 std::string logbook_notice() {
@@ -118,14 +125,14 @@ void initialise_dialog(platform::Window* window) {
     load_initial_state();
     view.map_width_nm = start_map_width_nm;
     apply_map_width();
-    sky_rect = {0, 0, dialog_1001::client_width_px, view.horizon_row};
-    ground_rect = {0, view.horizon_row, dialog_1001::client_width_px, dialog_1001::client_height_px};
+    fit_sky_and_ground(window);
     platform::start_timer(window, tick_timer_id, tick_period_ms);
     platform::post_timer_message(window, tick_timer_id);
 }
 
 int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_t word_parameter, intptr_t) {
     setup_canvas(dialog_surface, window);
+    fit_sky_and_ground(window);
     switch (message_id) {
         case message::init_dialog:
             initialise_dialog(window);

@@ -6,6 +6,8 @@
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
 #include "sim/logbook.h"
+#include "surface/raster_surface.h"
+#include "view/canvas.h"
 #include "view/view_state.h"
 
 namespace {
@@ -158,17 +160,60 @@ TEST_F(MainDialogTest, TheNotificationCodeOfACommandIsNotLookedAt) {
     EXPECT_EQ(view.map_width_nm, 4);
 }
 
-TEST_F(MainDialogTest, AResizeStretchesTheMapButKeepsSkyAndGround) {
+TEST_F(MainDialogTest, AResizeStretchesTheMapWithItsSkyAndGround) {
     write_flight(dir);
     open_dialog();
     fake_window.client_width = 480;
     fake_window.client_height = 540;
+    raster::resize_surface(capture.surface(), 480, 540);
     send(message::size);
     EXPECT_EQ(view.width_px, 481);
     EXPECT_EQ(view.height_px, 541);
-    EXPECT_EQ(view.horizon_row, 28);
-    EXPECT_EQ(ground_rect.bottom, 270);
+    tick();
+    // The horizon stays where it was until a zoom works it out at the new size.
+    EXPECT_THAT(capture.lines(), testing::IsSupersetOf({"fill 0 0 480 28 150 196 255", "fill 0 28 480 540 196 255 196"}));
+    command(control::zoom_in);
+    EXPECT_EQ(view.horizon_row, 55);
+    capture.clear();
+    tick();
+    EXPECT_THAT(capture.lines(), testing::IsSupersetOf({"fill 0 0 480 55 150 196 255", "fill 0 55 480 540 196 255 196"}));
 }
+
+struct ClientSize {
+    int32_t width;
+    int32_t height;
+};
+
+class ResizeTest : public DialogTest, public testing::WithParamInterface<ClientSize> {};
+
+// Whatever the window showed before, a tick paints every pixel of it again: no trail of an earlier
+// picture is left beside the new one.
+TEST_P(ResizeTest, NoPixelOfAnEarlierPictureSurvivesATick) {
+    write_flight(dir);
+    open_dialog();
+    tick();
+    const ClientSize size = GetParam();
+    fake_window.client_width = size.width;
+    fake_window.client_height = size.height;
+    raster::resize_surface(capture.surface(), size.width, size.height);
+    send(message::size);
+    tick();
+    // What earlier ticks left, in a colour that the map never uses.
+    constexpr uint32_t earlier_colour = pack_rgb(255, 0, 255);
+    platform::Brush* earlier = platform::create_brush(earlier_colour);
+    platform::fill_rect(capture.surface(), {0, 0, size.width, size.height}, earlier);
+    platform::delete_brush(earlier);
+    tick();
+    int32_t left_over = 0;
+    for (int32_t y = 0; y < size.height; ++y) {
+        for (int32_t x = 0; x < size.width; ++x) left_over += raster::pixel_colour(capture.surface(), x, y) == earlier_colour;
+    }
+    EXPECT_EQ(left_over, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LargerSmallerAndOtherShapes, ResizeTest,
+                         testing::Values(ClientSize{480, 540}, ClientSize{600, 150}, ClientSize{100, 400},
+                                         ClientSize{240, 270}));
 
 }  // namespace
 

@@ -130,15 +130,30 @@ TEST_F(HeadlessTest, OkEndsWithOneAndACloseRequestWithZero) {
     EXPECT_EQ(lines_of("state.txt").size(), 2u);
 }
 
-TEST_F(HeadlessTest, AResizeStretchesThePicture) {
+TEST_F(HeadlessTest, AResizeStretchesThePictureWithItsSkyAndGround) {
     write_events("2 resize 480 540\n");
     EXPECT_EQ(run("--ticks 2 --events events.txt --trace trace.txt --png map.png --frames frames"), 0);
     const std::string trace = dir.read("trace.txt");
-    // Sky and ground keep their rectangles; the aircraft moves to the middle of the new size.
+    // Sky and ground fill the new size; the aircraft moves to the middle of it.
+    EXPECT_THAT(trace.substr(trace.find("tick 2")),
+                StartsWith("tick 2\nfill 0 0 480 28 150 196 255\nfill 0 28 480 540 196 255 196\n"));
     EXPECT_THAT(trace.substr(trace.find("tick 2")), HasSubstr("line 240 477 240 520 0 0 255 copy"));
     EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0001.png"));
     EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0002.png"));
     EXPECT_GT(fs::file_size(dir.path() / "map.png"), 0u);
+}
+
+// The same flight, turning all the while, in a window made larger before its first tick and in
+// one made larger only before tick 8: with nothing of the earlier ticks left on the window, the
+// picture of tick 8 is the same in both.
+TEST_F(HeadlessTest, AfterAResizeNoPixelOfAnEarlierTickSurvives) {
+    const std::string flight = "1 route Bhop.txt\n3 right\n4 right\n5 right\n6 right\n7 right\n";
+    write_events("1 resize 480 540\n" + flight);
+    ASSERT_EQ(run("--ticks 8 --events events.txt --frames resized-first"), 0);
+    write_events(flight + "8 resize 480 540\n");
+    ASSERT_EQ(run("--ticks 8 --events events.txt --frames resized-last"), 0);
+    EXPECT_TRUE(dir.read("resized-first/tick-0008.png") == dir.read("resized-last/tick-0008.png"))
+        << "the pictures of tick 8 differ";
 }
 
 TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
