@@ -212,6 +212,41 @@ TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
     EXPECT_TRUE(fs::exists(dir.path() / "state.txt"));  // outputs are relative to where it was started
 }
 
+// Values far beyond any map, each with a route loaded: the route's labels come to lie at the
+// limit of the pixel rows (the offset above the anchor saturates there), the next text line stays
+// at that limit, and the flight goes on.
+struct FarOff {
+    const char* name;
+    const char* route;
+    const char* latitude;
+    const char* longitude;
+    const char* ground_speed_kt;
+};
+
+class FarOffTest : public HeadlessTest, public testing::WithParamInterface<FarOff> {};
+
+TEST_P(FarOffTest, LabelsStayAtTheLimitOfThePixelRowsAndTheFlightGoesOn) {
+    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "far_off")) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    const FarOff& far_off = GetParam();
+    dir.write("simul.txt", std::string("Latitude\n") + far_off.latitude + "\nLongitude\n" + far_off.longitude +
+                               "\nAltitude\n1500\nTrack\n0\nSpeed\n" + far_off.ground_speed_kt + "\nTime\n36000\n");
+    write_events(std::string("1 route ") + far_off.route + "\n");
+    EXPECT_EQ(run("--ticks 30 --events events.txt --trace trace.txt --state state.txt"), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(lines_of("state.txt").size(), 30u);
+    EXPECT_THAT(dir.read("trace.txt"), HasSubstr(" 2147483641 \""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FarOffTest,
+    testing::Values(FarOff{"ARouteEntryTenMillionDegreesAway", "B_far.txt", "57.81", "12.46", "120"},
+                    FarOff{"AGroundSpeedOf2To31Knots", "B_near.txt", "57.81", "12.46", "2147483648"},
+                    FarOff{"ALongitudeOf3_4e38", "B_near.txt", "57.81", "3.4e38", "120"},
+                    FarOff{"ALatitudeOfTwentyDigits", "B_near.txt", "12345678901234567890", "12.46", "120"}),
+    [](const testing::TestParamInfo<FarOff>& inputs) { return std::string(inputs.param.name); });
+
 struct BadCall {
     const char* arguments;
     const char* events;
