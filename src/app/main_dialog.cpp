@@ -20,6 +20,12 @@ constexpr int32_t start_pause_ms = 1000;
 constexpr float start_map_width_nm = 8;
 // Zooming in stops at this map width.
 constexpr float narrowest_map_width_nm = 0.5f;
+// Zooming out stops at this map width, 2^127 NM, 124 doublings of the start width: one more would
+// be beyond the largest float. Every value of the view stays finite here, since each is at most
+// the width itself (the view window a sixtieth of it, the perspective depth 0.01336 of it, the
+// zone layer's half width 0.00835 of it; the aircraft symbol and the track marks are parts of
+// those); the map width readout shows the largest 32-bit integer from 2^31 NM on.
+constexpr float widest_map_width_nm = 0x1p127f;
 
 // A left turn is 3 degrees and a right turn 4, each converted with the program's own pi.
 constexpr double left_turn_rad = 0.05235983333333333;   // 3 * 3.14159 / 180
@@ -40,7 +46,7 @@ void turn_right() {
 }
 
 void zoom_out() {
-    view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
+    if (view.map_width_nm < widest_map_width_nm) view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
     apply_map_width();
 }
 

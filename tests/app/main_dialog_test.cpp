@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 
 #include "data/route.h"
@@ -8,6 +9,7 @@
 #include "sim/logbook.h"
 #include "surface/raster_surface.h"
 #include "view/canvas.h"
+#include "view/projection.h"
 #include "view/view_state.h"
 
 namespace {
@@ -41,7 +43,7 @@ TEST_F(MainDialogTest, AMissingWaypointFileIsReportedOnce) {
     EXPECT_EQ(fake_window.timer_period_ms, 4000);  // and the run goes on
 }
 
-TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoublesWithoutLimit) {
+TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoubles) {
     write_flight(dir);
     open_dialog();
     std::vector<float> widths;
@@ -55,6 +57,50 @@ TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoublesWithoutLimit) {
     EXPECT_EQ(view.map_width_nm, 512);
     EXPECT_FLOAT_EQ(view.x_max, 512.0f / 60 / 2);
     EXPECT_THAT(capture.lines(), IsEmpty());  // zooming draws nothing
+}
+
+// Zooming out stops at the widest map whose view is still finite: twice that width is beyond the
+// largest float, and an infinite width would leave the map blank and could not be halved back.
+TEST_F(MainDialogTest, ZoomOutStopsAtTheWidestFiniteMapAndZoomInBringsItBack) {
+    write_flight(dir);
+    dir.write("zones.txt", "Z1 CTR 118.1 TOWER D 0 2500 57.83 12.43 57.86 12.46 57.83 12.49\n");
+    open_dialog();
+    const ViewState start = view;
+    int doublings = 0;
+    while (doublings < 200) {
+        const float before = view.map_width_nm;
+        command(control::zoom_out);
+        if (view.map_width_nm == before) break;
+        ++doublings;
+    }
+    EXPECT_EQ(doublings, 124);
+    EXPECT_EQ(view.map_width_nm, 0x1p127f);
+    for (const float value : {view.x_min, view.x_max, view.y_min, view.y_max, view.x_span, view.y_span}) {
+        EXPECT_TRUE(std::isfinite(value)) << value;
+    }
+    EXPECT_EQ(view.horizon_row, 28);
+    // The perspective, whose depth is 0.01336 of the width, far ahead, ahead, abeam and far behind.
+    for (const float y : {1e37f, 0.1f, 0.0f, -1e37f}) {
+        apply_perspective(1, y);
+        EXPECT_TRUE(std::isfinite(perspective_point.x) && std::isfinite(perspective_point.y)) << y;
+    }
+
+    capture.clear();
+    tick();
+    // The aircraft symbol keeps its pixels; the zone (red: the aircraft is inside it) and the track
+    // marks lie at the aircraft; the width readout is the largest 32-bit integer.
+    EXPECT_THAT(capture.lines(),
+                testing::IsSupersetOf({"line 120 239 120 261 0 0 255 copy", "line 110 244 130 244 0 0 255 copy",
+                                       "line 120 244 120 244 255 0 0 copy", "line 120 244 120 244 0 128 0 copy",
+                                       "text 0 28 \"2147483647\""}));
+
+    for (int press = 0; press < doublings; ++press) command(control::zoom_in);
+    EXPECT_EQ(view.map_width_nm, 8);
+    EXPECT_EQ(view.x_min, start.x_min);
+    EXPECT_EQ(view.x_max, start.x_max);
+    EXPECT_EQ(view.y_min, start.y_min);
+    EXPECT_EQ(view.y_max, start.y_max);
+    EXPECT_EQ(view.horizon_row, start.horizon_row);
 }
 
 struct TurnCase {
