@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest, testing::Values(Disk::small_file_s
 
 // A device that takes nothing and cannot be cut back: every entry is kept, none lost or doubled.
 TEST(LogbookOnAFullDevice, KeepsEveryEntry) {
+    // Without the device, appending would make a file of that name.
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full device";
     reset_records();
     logbook.path = "/dev/full";
     aircraft.clock_s = 36000;
