@@ -36,9 +36,14 @@ bool append_whole_line(const std::string& line) {
     if (file == nullptr) return false;
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
     const bool closed = std::fclose(file) == 0;
-    if (written && closed) return true;
-    std::error_code ignored;  // a file that cannot be cut back keeps what reached it
-    if (length_before) fs::resize_file(logbook.path, *length_before, ignored);
+    // A device has no length to look at or cut back to: what it took cannot be undone.
+    if (!length_before) return written && closed;
+    // A disk that takes only part of a write may still report it as done (Wine does, on a full
+    // disk): the line is in only when the file grew by all of it.
+    std::error_code failed;
+    const std::uintmax_t length_after = fs::file_size(logbook.path, failed);
+    if (written && closed && !failed && length_after == *length_before + line.size()) return true;
+    fs::resize_file(logbook.path, *length_before, failed);  // what cannot be cut back stays as it is
     return false;
 }
 
