@@ -134,9 +134,12 @@ protected:
         return content.substr(earlier.size());
     }
 
-    // What earlier runs wrote: that many bytes short of the end of a page of the disk.
-    static std::string earlier_short_of_a_page_by(size_t bytes) {
-        return earlier_entries(static_cast<size_t>(::sysconf(_SC_PAGESIZE)) - bytes);
+    // Fills the disk so that it takes only that many more bytes of the logbook, whose entries of
+    // earlier runs end that many bytes short of a page of the disk; returns those entries.
+    std::string fill_leaving_room_for(size_t room) const {
+        const std::string earlier = earlier_entries(static_cast<size_t>(::sysconf(_SC_PAGESIZE)) - room);
+        disk_->fill(earlier, room);
+        return earlier;
     }
 
     ScratchDir dir_;
@@ -144,8 +147,7 @@ protected:
 };
 
 TEST_P(FullDiskTest, ALineTheDiskTakesOnlyInPartIsCutOffAndWrittenWholeOnceThereIsRoom) {
-    const std::string earlier = earlier_short_of_a_page_by(3);
-    disk_->fill(earlier, 3);
+    const std::string earlier = fill_leaving_room_for(3);
     aircraft.clock_s = 36000;
     write_logbook_entry();
     const bool retried = write_unwritten_entries();
@@ -160,8 +162,7 @@ TEST_P(FullDiskTest, ALineTheDiskTakesOnlyInPartIsCutOffAndWrittenWholeOnceThere
 }
 
 TEST_P(FullDiskTest, OfTwoKeptEntriesTheOneThatFitsIsWrittenOnceAndTheOtherKept) {
-    const std::string earlier = earlier_short_of_a_page_by(15);
-    disk_->fill(earlier, 15);  // the take-off's 12 bytes and 3 of the landing's 13
+    const std::string earlier = fill_leaving_room_for(15);  // the take-off's 12 bytes and 3 of the landing's 13
     logbook.unwritten = {"Start 10 0\r\n", "Start 11 42\r\n"};
     const bool written = write_unwritten_entries();
     const std::string while_full = added_to(earlier);
