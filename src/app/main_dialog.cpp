@@ -6,7 +6,6 @@
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
-#include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
@@ -21,9 +20,15 @@ constexpr int32_t start_pause_ms = 1000;
 constexpr float start_map_width_nm = 8;
 // Zooming in stops at this map width.
 constexpr float narrowest_map_width_nm = 0.5f;
+// Zooming out stops at this map width, 2^127 NM, 124 doublings of the start width: one more would
+// be beyond the largest float. Every value of the view stays finite here, since each is at most
+// the width itself (the view window a sixtieth of it, the perspective depth 0.01336 of it, the
+// zone layer's half width 0.00835 of it; the aircraft symbol and the track marks are parts of
+// those); the map width readout shows the largest 32-bit integer from 2^31 NM on.
+constexpr float widest_map_width_nm = 0x1p127f;
 
 void zoom_out() {
-    view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
+    if (view.map_width_nm < widest_map_width_nm) view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
     apply_map_width();
 }
 
@@ -77,6 +82,14 @@ int32_t run_command(platform::Window* window, uint16_t control_id) {
     }
 }
 
+// Sky above the horizon row and ground below it fill the whole client area, whatever its size,
+// so that each tick paints over every pixel of the last tick's picture.
+void fit_sky_and_ground(platform::Window* window) {
+    const platform::PixelRect client = platform::client_rect(window);
+    sky_rect = {0, 0, client.right, view.horizon_row};
+    ground_rect = {0, view.horizon_row, client.right, client.bottom};
+}
+
 }  // namespace
 
 std::string logbook_notice() {
@@ -115,14 +128,14 @@ void initialise_dialog(platform::Window* window) {
     load_initial_state();
     view.map_width_nm = start_map_width_nm;
     apply_map_width();
-    sky_rect = {0, 0, dialog_1001::client_width_px, view.horizon_row};
-    ground_rect = {0, view.horizon_row, dialog_1001::client_width_px, dialog_1001::client_height_px};
+    fit_sky_and_ground(window);
     platform::start_timer(window, tick_timer_id, tick_period_ms);
     platform::post_timer_message(window, tick_timer_id);
 }
 
 int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_t word_parameter, intptr_t) {
     setup_canvas(dialog_surface, window);
+    fit_sky_and_ground(window);
     switch (message_id) {
         case message::init_dialog:
             initialise_dialog(window);

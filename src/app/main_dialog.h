@@ -10,6 +10,8 @@
 
 // The dialog's drawing surface, obtained once when the dialog is created.
 extern platform::Surface* dialog_surface;
+// What the tick fills first: the client area above the horizon row and from it down, fitted to
+// the client area at every message.
 extern platform::PixelRect sky_rect;
 extern platform::PixelRect ground_rect;
 

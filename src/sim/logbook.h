@@ -24,5 +24,6 @@ extern Logbook logbook;
 // Fixes the logbook's path in the working folder, as an absolute path.
 void place_logbook_in_working_folder();
 
-// Appends the unwritten entries to the file, if it can be opened; false when some are left.
+// Appends the unwritten entries, oldest first, each line whole or not at all; false when some are
+// left.
 bool write_unwritten_entries();

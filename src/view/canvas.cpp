@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "sim/numbers.h"
 #include "view/view_state.h"
 
 namespace {
@@ -67,7 +68,8 @@ void draw_text_line(std::string_view text) {
     canvas.text_buffer.assign(text.substr(0, canvas_text_length));
     canvas.text_length = static_cast<int32_t>(canvas.text_buffer.size());
     if (canvas.text_length > 0) platform::draw_text(canvas.target, canvas.text_x, canvas.text_y, canvas.text_buffer);
-    canvas.text_y += text_line_height_px;
+    // A text placed far off the map (a label of a far waypoint) stays at the 32-bit limit.
+    canvas.text_y = add_saturated(canvas.text_y, text_line_height_px);
 }
 
 void draw_integer(int32_t value) { draw_text_line(std::to_string(value)); }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 
 #include "data/route.h"
@@ -6,6 +7,9 @@
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
 #include "sim/logbook.h"
+#include "surface/raster_surface.h"
+#include "view/canvas.h"
+#include "view/projection.h"
 #include "view/view_state.h"
 
 namespace {
@@ -39,7 +43,7 @@ TEST_F(MainDialogTest, AMissingWaypointFileIsReportedOnce) {
     EXPECT_EQ(fake_window.timer_period_ms, 4000);  // and the run goes on
 }
 
-TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoublesWithoutLimit) {
+TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoubles) {
     write_flight(dir);
     open_dialog();
     std::vector<float> widths;
@@ -53,6 +57,50 @@ TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoublesWithoutLimit) {
     EXPECT_EQ(view.map_width_nm, 512);
     EXPECT_FLOAT_EQ(view.x_max, 512.0f / 60 / 2);
     EXPECT_THAT(capture.lines(), IsEmpty());  // zooming draws nothing
+}
+
+// Zooming out stops at the widest map whose view is still finite: twice that width is beyond the
+// largest float, and an infinite width would leave the map blank and could not be halved back.
+TEST_F(MainDialogTest, ZoomOutStopsAtTheWidestFiniteMapAndZoomInBringsItBack) {
+    write_flight(dir);
+    dir.write("zones.txt", "Z1 CTR 118.1 TOWER D 0 2500 57.83 12.43 57.86 12.46 57.83 12.49\n");
+    open_dialog();
+    const ViewState start = view;
+    int doublings = 0;
+    while (doublings < 200) {
+        const float before = view.map_width_nm;
+        command(control::zoom_out);
+        if (view.map_width_nm == before) break;
+        ++doublings;
+    }
+    EXPECT_EQ(doublings, 124);
+    EXPECT_EQ(view.map_width_nm, 0x1p127f);
+    for (const float value : {view.x_min, view.x_max, view.y_min, view.y_max, view.x_span, view.y_span}) {
+        EXPECT_TRUE(std::isfinite(value)) << value;
+    }
+    EXPECT_EQ(view.horizon_row, 28);
+    // The perspective, whose depth is 0.01336 of the width, far ahead, ahead, abeam and far behind.
+    for (const float y : {1e37f, 0.1f, 0.0f, -1e37f}) {
+        apply_perspective(1, y);
+        EXPECT_TRUE(std::isfinite(perspective_point.x) && std::isfinite(perspective_point.y)) << y;
+    }
+
+    capture.clear();
+    tick();
+    // The aircraft symbol keeps its pixels; the zone (red: the aircraft is inside it) and the track
+    // marks lie at the aircraft; the width readout is the largest 32-bit integer.
+    EXPECT_THAT(capture.lines(),
+                testing::IsSupersetOf({"line 120 239 120 261 0 0 255 copy", "line 110 244 130 244 0 0 255 copy",
+                                       "line 120 244 120 244 255 0 0 copy", "line 120 244 120 244 0 128 0 copy",
+                                       "text 0 28 \"2147483647\""}));
+
+    for (int press = 0; press < doublings; ++press) command(control::zoom_in);
+    EXPECT_EQ(view.map_width_nm, 8);
+    EXPECT_EQ(view.x_min, start.x_min);
+    EXPECT_EQ(view.x_max, start.x_max);
+    EXPECT_EQ(view.y_min, start.y_min);
+    EXPECT_EQ(view.y_max, start.y_max);
+    EXPECT_EQ(view.horizon_row, start.horizon_row);
 }
 
 struct TurnCase {
@@ -164,17 +212,60 @@ TEST_F(MainDialogTest, TheNotificationCodeOfACommandIsNotLookedAt) {
     EXPECT_EQ(view.map_width_nm, 4);
 }
 
-TEST_F(MainDialogTest, AResizeStretchesTheMapButKeepsSkyAndGround) {
+TEST_F(MainDialogTest, AResizeStretchesTheMapWithItsSkyAndGround) {
     write_flight(dir);
     open_dialog();
     fake_window.client_width = 480;
     fake_window.client_height = 540;
+    raster::resize_surface(capture.surface(), 480, 540);
     send(message::size);
     EXPECT_EQ(view.width_px, 481);
     EXPECT_EQ(view.height_px, 541);
-    EXPECT_EQ(view.horizon_row, 28);
-    EXPECT_EQ(ground_rect.bottom, 270);
+    tick();
+    // The horizon stays where it was until a zoom works it out at the new size.
+    EXPECT_THAT(capture.lines(), testing::IsSupersetOf({"fill 0 0 480 28 150 196 255", "fill 0 28 480 540 196 255 196"}));
+    command(control::zoom_in);
+    EXPECT_EQ(view.horizon_row, 55);
+    capture.clear();
+    tick();
+    EXPECT_THAT(capture.lines(), testing::IsSupersetOf({"fill 0 0 480 55 150 196 255", "fill 0 55 480 540 196 255 196"}));
 }
+
+struct ClientSize {
+    int32_t width;
+    int32_t height;
+};
+
+class ResizeTest : public DialogTest, public testing::WithParamInterface<ClientSize> {};
+
+// Whatever the window showed before, a tick paints every pixel of it again: no trail of an earlier
+// picture is left beside the new one.
+TEST_P(ResizeTest, NoPixelOfAnEarlierPictureSurvivesATick) {
+    write_flight(dir);
+    open_dialog();
+    tick();
+    const ClientSize size = GetParam();
+    fake_window.client_width = size.width;
+    fake_window.client_height = size.height;
+    raster::resize_surface(capture.surface(), size.width, size.height);
+    send(message::size);
+    tick();
+    // What earlier ticks left, in a colour that the map never uses.
+    constexpr uint32_t earlier_colour = pack_rgb(255, 0, 255);
+    platform::Brush* earlier = platform::create_brush(earlier_colour);
+    platform::fill_rect(capture.surface(), {0, 0, size.width, size.height}, earlier);
+    platform::delete_brush(earlier);
+    tick();
+    int32_t left_over = 0;
+    for (int32_t y = 0; y < size.height; ++y) {
+        for (int32_t x = 0; x < size.width; ++x) left_over += raster::pixel_colour(capture.surface(), x, y) == earlier_colour;
+    }
+    EXPECT_EQ(left_over, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LargerSmallerAndOtherShapes, ResizeTest,
+                         testing::Values(ClientSize{480, 540}, ClientSize{600, 150}, ClientSize{100, 400},
+                                         ClientSize{240, 270}));
 
 }  // namespace
 

@@ -142,11 +142,13 @@ std::string pixel_of(const PngPicture& picture, uint32_t x, uint32_t y) {
            std::to_string(picture.rgb[at + 2]);
 }
 
-TEST_F(HeadlessTest, AResizeStretchesThePicture) {
+TEST_F(HeadlessTest, AResizeStretchesThePictureWithItsSkyAndGround) {
     write_events("2 resize 480 540\n");
     EXPECT_EQ(run("--ticks 2 --events events.txt --trace trace.txt --png map.png --frames frames"), 0);
     const std::string trace = dir.read("trace.txt");
-    // Sky and ground keep their rectangles; the aircraft moves to the middle of the new size.
+    // Sky and ground fill the new size; the aircraft moves to the middle of it.
+    EXPECT_THAT(trace.substr(trace.find("tick 2")),
+                StartsWith("tick 2\nfill 0 0 480 28 150 196 255\nfill 0 28 480 540 196 255 196\n"));
     EXPECT_THAT(trace.substr(trace.find("tick 2")), HasSubstr("line 240 477 240 520 0 0 255 copy"));
 
     const PngPicture first = read_png((dir.path() / "frames" / "tick-0001.png").string());
@@ -157,10 +159,23 @@ TEST_F(HeadlessTest, AResizeStretchesThePicture) {
     ASSERT_EQ(map.height, 540u);
     EXPECT_EQ(pixel_of(map, 100, 10), "150 196 255");   // sky
     EXPECT_EQ(pixel_of(map, 100, 100), "196 255 196");  // ground
-    EXPECT_EQ(pixel_of(map, 400, 100), "240 240 240");  // the area the resize added, in the dialog's face
+    EXPECT_EQ(pixel_of(map, 400, 500), "196 255 196");  // the area the resize added is ground too
     EXPECT_EQ(pixel_of(map, 240, 500), "0 0 255");      // the aircraft symbol, below the old bottom
     // The picture at the end is the last tick's.
     EXPECT_TRUE(read_png((dir.path() / "frames" / "tick-0002.png").string()).rgb == map.rgb);
+}
+
+// The same flight, turning all the while, in a window made larger before its first tick and in
+// one made larger only before tick 8: with nothing of the earlier ticks left on the window, the
+// picture of tick 8 is the same in both.
+TEST_F(HeadlessTest, AfterAResizeNoPixelOfAnEarlierTickSurvives) {
+    const std::string flight = "1 route Bhop.txt\n3 right\n4 right\n5 right\n6 right\n7 right\n";
+    write_events("1 resize 480 540\n" + flight);
+    ASSERT_EQ(run("--ticks 8 --events events.txt --frames resized-first"), 0);
+    write_events(flight + "8 resize 480 540\n");
+    ASSERT_EQ(run("--ticks 8 --events events.txt --frames resized-last"), 0);
+    EXPECT_TRUE(dir.read("resized-first/tick-0008.png") == dir.read("resized-last/tick-0008.png"))
+        << "the pictures of tick 8 differ";
 }
 
 TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
@@ -235,6 +250,41 @@ TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
     EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
     EXPECT_TRUE(fs::exists(dir.path() / "state.txt"));  // outputs are relative to where it was started
 }
+
+// Values far beyond any map, each with a route loaded: the route's labels come to lie at the
+// limit of the pixel rows (the offset above the anchor saturates there), the next text line stays
+// at that limit, and the flight goes on.
+struct FarOff {
+    const char* name;
+    const char* route;
+    const char* latitude;
+    const char* longitude;
+    const char* ground_speed_kt;
+};
+
+class FarOffTest : public HeadlessTest, public testing::WithParamInterface<FarOff> {};
+
+TEST_P(FarOffTest, LabelsStayAtTheLimitOfThePixelRowsAndTheFlightGoesOn) {
+    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "far_off")) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    const FarOff& far_off = GetParam();
+    dir.write("simul.txt", std::string("Latitude\n") + far_off.latitude + "\nLongitude\n" + far_off.longitude +
+                               "\nAltitude\n1500\nTrack\n0\nSpeed\n" + far_off.ground_speed_kt + "\nTime\n36000\n");
+    write_events(std::string("1 route ") + far_off.route + "\n");
+    EXPECT_EQ(run("--ticks 30 --events events.txt --trace trace.txt --state state.txt"), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(lines_of("state.txt").size(), 30u);
+    EXPECT_THAT(dir.read("trace.txt"), HasSubstr(" 2147483641 \""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FarOffTest,
+    testing::Values(FarOff{"ARouteEntryTenMillionDegreesAway", "B_far.txt", "57.81", "12.46", "120"},
+                    FarOff{"AGroundSpeedOf2To31Knots", "B_near.txt", "57.81", "12.46", "2147483648"},
+                    FarOff{"ALongitudeOf3_4e38", "B_near.txt", "57.81", "3.4e38", "120"},
+                    FarOff{"ALatitudeOfTwentyDigits", "B_near.txt", "12345678901234567890", "12.46", "120"}),
+    [](const testing::TestParamInfo<FarOff>& inputs) { return std::string(inputs.param.name); });
 
 struct BadCall {
     const char* arguments;

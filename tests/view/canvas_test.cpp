@@ -73,6 +73,16 @@ TEST_F(CanvasTest, TextLinesAreDrawnLiterallyOneBelowTheOther) {
     EXPECT_EQ(canvas.text_y, 88);
 }
 
+// A label of a point far off the map lies at the last pixel row there is; the lines after it
+// stay there.
+TEST_F(CanvasTest, TextLinesAtTheLastRowStayThere) {
+    set_text_position(5, INT32_MAX - 6);
+    draw_text_line("FAR");
+    draw_text_line("x");
+    EXPECT_THAT(capture.lines(), ElementsAre("text 5 2147483641 \"FAR\"", "text 5 2147483647 \"x\""));
+    EXPECT_EQ(canvas.text_y, INT32_MAX);
+}
+
 TEST_F(CanvasTest, ATextLongerThanALineIsCut) {
     set_text_position(0, 0);
     draw_text_line(std::string(45, 'x'));
