@@ -9,6 +9,7 @@ void start_timer(Window*, uint32_t, int32_t) {}
 void stop_timer(Window*, uint32_t) {}
 void post_timer_message(Window*, uint32_t) {}
 void end_dialog(Window*, int32_t) {}
+void send_command(Window*, uint16_t) {}
 void show_message_box(std::string_view, std::string_view) {}
 std::optional<std::string> ask_open_file(Window*, std::string_view, std::string_view, std::string_view) {
     return std::nullopt;

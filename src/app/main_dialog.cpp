@@ -1,15 +1,15 @@
 #include "app/main_dialog.h"
 
+#include "app/flight_controls.h"
 #include "app/tick_cycle.h"
 #include "data/initial_state.h"
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
-#include "layers/aircraft_symbol.h"
-#include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 #include "view/canvas.h"
 #include "view/view_state.h"
 
@@ -20,27 +20,15 @@ constexpr int32_t start_pause_ms = 1000;
 constexpr float start_map_width_nm = 8;
 // Zooming in stops at this map width.
 constexpr float narrowest_map_width_nm = 0.5f;
-
-// A left turn is 3 degrees and a right turn 4, each converted with the program's own pi.
-constexpr double left_turn_rad = 0.05235983333333333;   // 3 * 3.14159 / 180
-constexpr double right_turn_rad = 0.0698131111111111;   // 4 * 3.14159 / 180
-// The track wraps at this value, not at two pi.
-constexpr double track_wrap_rad = 6.28;
-
-void turn_left() {
-    aircraft.track_rad = static_cast<float>(double(aircraft.track_rad) - left_turn_rad);
-    if (aircraft.track_rad < 0) aircraft.track_rad = static_cast<float>(aircraft.track_rad + track_wrap_rad);
-    draw_readouts();
-}
-
-void turn_right() {
-    aircraft.track_rad = static_cast<float>(double(aircraft.track_rad) + right_turn_rad);
-    if (aircraft.track_rad > track_wrap_rad) aircraft.track_rad = static_cast<float>(aircraft.track_rad - track_wrap_rad);
-    draw_readouts();
-}
+// Zooming out stops at this map width, 2^127 NM, 124 doublings of the start width: one more would
+// be beyond the largest float. Every value of the view stays finite here, since each is at most
+// the width itself (the view window a sixtieth of it, the perspective depth 0.01336 of it, the
+// zone layer's half width 0.00835 of it; the aircraft symbol and the track marks are parts of
+// those); the map width readout shows the largest 32-bit integer from 2^31 NM on.
+constexpr float widest_map_width_nm = 0x1p127f;
 
 void zoom_out() {
-    view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
+    if (view.map_width_nm < widest_map_width_nm) view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
     apply_map_width();
 }
 
@@ -74,9 +62,32 @@ int32_t run_command(platform::Window* window, uint16_t control_id) {
         case control::turn_right:
             turn_right();
             return 0;
+        case control::speed_up:
+            speed_up();
+            return 0;
+        case control::speed_down:
+            speed_down();
+            return 0;
+        case control::climb:
+            climb();
+            return 0;
+        case control::descend:
+            descend();
+            return 0;
+        case control::autopilot:
+            toggle_autopilot();
+            return 0;
         default:  // the hidden edit fields and the static texts
             return 0;
     }
+}
+
+// Sky above the horizon row and ground below it fill the whole client area, whatever its size,
+// so that each tick paints over every pixel of the last tick's picture.
+void fit_sky_and_ground(platform::Window* window) {
+    const platform::PixelRect client = platform::client_rect(window);
+    sky_rect = {0, 0, client.right, view.horizon_row};
+    ground_rect = {0, view.horizon_row, client.right, client.bottom};
 }
 
 }  // namespace
@@ -98,6 +109,14 @@ void update_logbook_notice(platform::Window* window) {
 void prepare_program_entry() {
     tick_count = 0;
     tick_period_ms = tick_period;
+    place_logbook_in_working_folder();
+}
+
+std::string unwritten_logbook_report() {
+    if (write_unwritten_entries()) return {};
+    std::string report = "These logbook entries could not be written to " + logbook.path + ":\n";
+    for (const std::string& entry : logbook.unwritten) report += entry.substr(0, entry.find('\r')) + "\n";
+    return report;
 }
 
 void initialise_dialog(platform::Window* window) {
@@ -109,14 +128,14 @@ void initialise_dialog(platform::Window* window) {
     load_initial_state();
     view.map_width_nm = start_map_width_nm;
     apply_map_width();
-    sky_rect = {0, 0, dialog_1001::client_width_px, view.horizon_row};
-    ground_rect = {0, view.horizon_row, dialog_1001::client_width_px, dialog_1001::client_height_px};
+    fit_sky_and_ground(window);
     platform::start_timer(window, tick_timer_id, tick_period_ms);
     platform::post_timer_message(window, tick_timer_id);
 }
 
 int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_t word_parameter, intptr_t) {
     setup_canvas(dialog_surface, window);
+    fit_sky_and_ground(window);
     switch (message_id) {
         case message::init_dialog:
             initialise_dialog(window);
@@ -124,6 +143,7 @@ int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_
         case message::command:
             return run_command(window, static_cast<uint16_t>(word_parameter & 0xFFFF));
         case message::timer:
+            if (word_parameter == tick_timer_id) steer_by_autopilot(window);
             return run_tick(window, word_parameter);
         case message::close:
             platform::stop_timer(window, tick_timer_id);

@@ -10,11 +10,19 @@
 
 // The dialog's drawing surface, obtained once when the dialog is created.
 extern platform::Surface* dialog_surface;
+// What the tick fills first: the client area above the horizon row and from it down, fitted to
+// the client area at every message.
 extern platform::PixelRect sky_rect;
 extern platform::PixelRect ground_rect;
 
-// What the program entry sets before the dialog is created: the tick period and the tick count.
+// What the program entry sets before the dialog is created: the tick period, the tick count and
+// the logbook's place in the folder the program starts in.
 void prepare_program_entry();
+
+// For the end of a run: the logbook entries still kept are tried once more. What the user must
+// be told of those that still cannot be written, with the entries themselves so that they can be
+// copied; empty when every entry is in the logbook.
+std::string unwritten_logbook_report();
 
 // The dialog procedure: 1 when the message was handled, 0 when not.
 int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_t word_parameter,

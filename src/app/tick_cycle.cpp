@@ -1,6 +1,7 @@
 #include "app/tick_cycle.h"
 
 #include "app/main_dialog.h"
+#include "app/track_file.h"
 #include "data/route.h"
 #include "layers/aircraft_symbol.h"
 #include "layers/next_waypoint.h"
@@ -17,19 +18,20 @@ namespace {
 
 struct ButtonLabel {
     const char* text;
-    int32_t x;
-    int32_t y;
+    TextPlace place;
 };
 
 // The map covers the buttons; their labels are drawn again at their places, last of all.
 constexpr ButtonLabel button_labels[] = {
-    {"Route", 0, 88}, {" -- ", 0, 0}, {" + ", 222, 0}, {" < ", 100, 253}, {" > ", 125, 253},
+    {"Route", text_place::route_button},        {" -- ", text_place::zoom_out_button},
+    {" + ", text_place::zoom_in_button},        {" < ", text_place::turn_left_button},
+    {" > ", text_place::turn_right_button},
 };
 
 void draw_countdown() {
     // The seconds left until the quitting tick.
     const int32_t seconds_left = (quit_after_ticks + 1 - tick_count) * tick_period_ms / 1000;
-    set_text_position(50, 1);
+    set_text_position(text_place::countdown);
     draw_text_line(format_label("Will quit in %d seconds", seconds_left));
 }
 
@@ -39,13 +41,14 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     if (timer_id != tick_timer_id) return 1;
 
     simulation_step();
+    add_track_fix();
 
-    set_colour(150, 196, 255);
+    set_colour(colour::sky);
     fill_rectangle(sky_rect);
-    set_colour(196, 255, 196);
+    set_colour(colour::ground);
     fill_rectangle(ground_rect);
 
-    set_text_position(0, 252);
+    set_text_position(text_place::latitude_readout);
     draw_text_line(format_label("LA %d %d", aircraft.lat_deg, truncate_to_int32(aircraft.lat_min)));
 
     if (tick_count > countdown_after_ticks) draw_countdown();
@@ -58,7 +61,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
         return 0;
     }
 
-    set_text_position(184, 252);
+    set_text_position(text_place::longitude_readout);
     draw_text_line(format_label("LO %d %d  ", aircraft.lon_deg, truncate_to_int32(aircraft.lon_min)));
 
     draw_zone_layer();
@@ -67,7 +70,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
         draw_route_layer();
         draw_next_waypoint();
     } else {
-        set_text_position(0, 236);
+        set_text_position(text_place::next_waypoint);
         draw_text_line("No route");
     }
     draw_aircraft_symbol();
@@ -78,7 +81,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     update_logbook_notice(window);
 
     for (const ButtonLabel& label : button_labels) {
-        set_text_position(label.x, label.y);
+        set_text_position(label.place);
         draw_text_line(label.text);
     }
     return 0;

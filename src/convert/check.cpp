@@ -2,8 +2,8 @@
 // fields exactly where the simulator finds them, and then read by the reader itself for what the
 // simulator keeps. A zone is judged never drawn when its first vertex lies outside the box in
 // which the simulator draws zones (2 degrees of latitude, 4 of longitude around the aircraft) by
-// more than the aircraft can fly in a whole run at its starting ground speed, in any direction:
-// the speed never changes in flight, and a run lasts 2102 ticks of 4 seconds.
+// more than the aircraft can fly in a whole run (2102 ticks of 4 seconds) at its starting ground
+// speed, in any direction; a pilot who speeds up can reach more.
 #include "convert/check.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@ constexpr float track_mark_minutes = 5;
 }  // namespace
 
 void draw_aircraft_symbol() {
-    set_colour(0, 0, 255);
+    set_colour(colour::aircraft_symbol);
     move_to_view(0, static_cast<float>(nose_length / symbol_scale * view.y_span));
     line_to_view(0, static_cast<float>(-tail_length / symbol_scale * view.y_span));
     move_to_view(static_cast<float>(-half_wing_span / symbol_scale * view.x_span), 0);
@@ -30,7 +30,7 @@ void draw_aircraft_symbol() {
 void draw_track_marks() {
     // Degrees of latitude flown in five minutes.
     const float mark_length = static_cast<float>(double(aircraft.ground_speed_kt) * track_mark_minutes / 3600.0);
-    set_colour(0, 128, 0);
+    set_colour(colour::track_marks);
     for (int i : {1, 3, 5}) {
         apply_perspective(0, static_cast<float>(i * double(mark_length)));
         move_to_view(perspective_point.x, perspective_point.y);
@@ -41,15 +41,15 @@ void draw_track_marks() {
 
 void draw_readouts() {
     const int32_t track_deg = truncate_to_int32(double(aircraft.track_rad) * 180 / pi_approx + 0.5);
-    set_text_position(184, 236);
+    set_text_position(text_place::track_readout);
     draw_text_line(format_label("TT %d     ", track_deg));
 
-    set_text_position(0, 28);
+    set_text_position(text_place::map_width_readout);
     draw_integer(truncate_to_int32(view.map_width_nm));
 
-    set_text_position(184, 222);
+    set_text_position(text_place::ground_speed_readout);
     draw_text_line(format_label("GS %d     ", truncate_to_int32(aircraft.ground_speed_kt)));
 
-    set_text_position(0, 222);
+    set_text_position(text_place::altitude_readout);
     draw_text_line(format_label("ALT %d", truncate_to_int32(aircraft.altitude_ft)));
 }

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t readout_x = 0;
-constexpr int32_t readout_y = 236;
-
 // Squared distance in squared degrees of latitude, the longitude difference scaled by the
 // aircraft's cosine of latitude; each difference is rounded to float before it is squared.
 float squared_distance(float from_latitude, float from_longitude, float to_latitude, float to_longitude) {
@@ -36,7 +33,7 @@ void draw_next_waypoint() {
 
     next_distance_nm = static_cast<float>(std::sqrt(double(aircraft_to_next)) * 60);
 
-    set_text_position(readout_x, readout_y);
+    set_text_position(text_place::next_waypoint);
     draw_text_line(format_label("%s D%s", next.name.c_str(), fixed_one_decimal(next_distance_nm, 5).c_str()));
 
     // Passed the waypoint: the angle at it between the leg and the aircraft is obtuse.

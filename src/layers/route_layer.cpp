@@ -80,7 +80,7 @@ std::string format_arrival_time(int32_t seconds) {
 
 void draw_route_layer() {
     const int32_t active = route.active_entry;
-    set_colour(0, 0, 0);
+    set_colour(colour::route);
 
     project_point(entry_waypoint(0).longitude, entry_waypoint(0).latitude);
     move_to_view(perspective_point.x, perspective_point.y);

@@ -35,12 +35,12 @@ int32_t obstacle_top_row(double obstacle_ft, double aircraft_ft, int32_t base_ro
 void draw_obstacle(const Waypoint& obstacle, int32_t px, int32_t py) {
     const double aircraft_ft = aircraft.altitude_ft;
     if (!(obstacle.altitude_ft > aircraft_ft - obstacle_ignored_below_ft)) return;
-    if (obstacle.altitude_ft > aircraft_ft - obstacle_warning_below_ft) set_colour(255, 0, 0);
+    if (obstacle.altitude_ft > aircraft_ft - obstacle_warning_below_ft) set_colour(colour::obstacle_warning);
     const int32_t top = obstacle_top_row(obstacle.altitude_ft, aircraft_ft, py);
     move_to_pixel(add_saturated(px, marker_half_width_px), py);
     line_to_pixel(px, top);
     line_to_pixel(add_saturated(px, -marker_half_width_px), py);
-    set_colour(0, 0, 0);
+    set_colour(colour::waypoint);
 }
 
 void draw_named_square(const Waypoint& waypoint, int32_t px, int32_t py) {
@@ -60,7 +60,7 @@ void draw_named_square(const Waypoint& waypoint, int32_t px, int32_t py) {
 }  // namespace
 
 void draw_waypoint_layer() {
-    set_colour(0, 0, 0);
+    set_colour(colour::waypoint);
     for (int32_t i = 0; i < waypoint_table.count; ++i) draw_waypoint(i);
 }
 

@@ -26,11 +26,11 @@ bool is_far_off(const Zone& zone) {
 void set_zone_colour(const Zone& zone) {
     const double altitude = aircraft.altitude_ft;
     if (altitude > zone.upper_limit_ft) {
-        set_colour(0, 0, 0);
+        set_colour(colour::zone_above);
     } else if (altitude < zone.lower_limit_ft) {
-        set_colour(0, 0, 255);
+        set_colour(colour::zone_below);
     } else {
-        set_colour(255, 0, 0);
+        set_colour(colour::zone_inside);
     }
 }
 

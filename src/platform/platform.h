@@ -54,6 +54,9 @@ void stop_timer(Window* window, uint32_t timer_id);
 // Delivers one timer message at once, ahead of the timer's own.
 void post_timer_message(Window* window, uint32_t timer_id);
 void end_dialog(Window* window, int32_t result);
+// Delivers a command for the control id to the window's dialog procedure at once, as a press of
+// that control would, and returns when it has been carried out.
+void send_command(Window* window, uint16_t control_id);
 // A modal box with the text, the caption and an OK button, owned by no window.
 void show_message_box(std::string_view text, std::string_view caption);
 // Asks the user for one file to open; nothing when the dialog was cancelled.

@@ -1,9 +1,8 @@
-// Flight phase detector and logbook.
+// The flight phase detector.
 #include "sim/flight_phase.h"
 
-#include <cstdio>
-
 #include "sim/aircraft.h"
+#include "sim/logbook.h"
 
 namespace {
 
@@ -36,28 +35,4 @@ void update_flight_phase() {
     } else {
         change_phase();
     }
-}
-
-void write_logbook_entry() {
-    const TimeParts time = split_seconds(static_cast<uint32_t>(aircraft.clock_s));
-    char line[48];
-    std::snprintf(line, sizeof line, "Start %d %d\r\n", time.hours, time.minutes);
-    logbook.unwritten.emplace_back(line);
-    write_unwritten_entries();
-}
-
-bool write_unwritten_entries() {
-    if (logbook.unwritten.empty()) return true;
-    // Binary mode with CR LF written out: the file is the same on every system.
-    std::FILE* file = std::fopen(logbook_file_name, "ab");
-    if (file == nullptr) return false;
-    size_t written = 0;
-    while (written < logbook.unwritten.size()) {
-        const std::string& line = logbook.unwritten[written];
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) break;
-        ++written;
-    }
-    const bool closed = std::fclose(file) == 0;
-    if (closed) logbook.unwritten.erase(logbook.unwritten.begin(), logbook.unwritten.begin() + long(written));
-    return closed && logbook.unwritten.empty();
 }

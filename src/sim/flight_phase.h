@@ -1,10 +1,8 @@
-// Take-off and landing detection from the ground speed, with a hysteresis of 11 ticks, and the
-// logbook that records each change of flight phase with the simulated time.
+// Take-off and landing detection from the ground speed, with a hysteresis of 11 ticks; each change
+// of phase is written to the logbook (logbook.h).
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 extern bool airborne;
 // Further ticks beyond the threshold that a change of phase still needs.
@@ -24,16 +22,3 @@ TimeParts split_seconds(uint32_t seconds);
 // Runs once per tick, after the ground speed of the tick has been derived.
 void update_flight_phase();
 
-// Appends "Start H M" for the current clock to logbook.txt in the working directory.
-void write_logbook_entry();
-
-// Entries that could not be appended yet: each tick tries again, in order, before any later entry.
-struct Logbook {
-    std::vector<std::string> unwritten;  // complete lines, CR LF ended, oldest first
-};
-extern Logbook logbook;
-
-// Appends the unwritten entries to the file, if it can be opened; false when some are left.
-bool write_unwritten_entries();
-
-constexpr const char* logbook_file_name = "logbook.txt";

@@ -2,8 +2,12 @@
 // A record added to the core is defined here and reset below, so that no run inherits another's.
 #include "state/records.h"
 
+#include <cstdio>
+
+#include "app/flight_controls.h"
 #include "app/main_dialog.h"
 #include "app/tick_cycle.h"
+#include "app/track_file.h"
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
@@ -12,6 +16,7 @@
 #include "platform/platform.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 #include "view/canvas.h"
 #include "view/projection.h"
 #include "view/view_state.h"
@@ -41,6 +46,8 @@ platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
+Autopilot autopilot;
+TrackLog track_log;
 std::string shown_logbook_notice;
 
 void reset_records() {
@@ -48,7 +55,7 @@ void reset_records() {
     tick_period_ms = 0;
     airborne = false;
     phase_counter = phase_change_ticks;
-    logbook = {};
+    logbook = {};  // its path back to the bare name, in whatever folder the process works
     waypoint_table = {};
     zone_table = {};
     route = {};
@@ -65,5 +72,8 @@ void reset_records() {
     sky_rect = {};
     ground_rect = {};
     tick_count = 0;
+    autopilot = {};
+    if (track_log.file != nullptr) std::fclose(track_log.file);
+    track_log = {};
     shown_logbook_notice.clear();
 }

@@ -2,16 +2,16 @@
 #include "view/canvas.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
+#include "sim/numbers.h"
 #include "view/view_state.h"
 
 namespace {
 
 constexpr int32_t pen_width_px = 2;
-constexpr int32_t first_text_x = 1;
-constexpr int32_t first_text_y = 28;
 
 void replace_pen_and_brush(uint32_t colour) {
     platform::delete_pen(canvas.pen);
@@ -29,13 +29,13 @@ void set_raster_mode(platform::RasterMode mode) {
 }  // namespace
 
 void setup_canvas(platform::Surface* target, platform::Window* window) {
-    set_text_position(first_text_x, first_text_y);
+    set_text_position(text_place::first_line);
     canvas.target = target;
     canvas.window = window;
     const platform::PixelRect client = platform::client_rect(window);
     view.height_px = client.bottom + 1;
     view.width_px = client.right + 1;
-    replace_pen_and_brush(pack_rgb(0, 0, 0));
+    replace_pen_and_brush(pack_rgb(colour::first_pen));
     set_raster_mode(platform::RasterMode::mask);
 }
 
@@ -68,7 +68,8 @@ void draw_text_line(std::string_view text) {
     canvas.text_buffer.assign(text.substr(0, canvas_text_length));
     canvas.text_length = static_cast<int32_t>(canvas.text_buffer.size());
     if (canvas.text_length > 0) platform::draw_text(canvas.target, canvas.text_x, canvas.text_y, canvas.text_buffer);
-    canvas.text_y += text_line_height_px;
+    // A text placed far off the map (a label of a far waypoint) stays at the 32-bit limit.
+    canvas.text_y = add_saturated(canvas.text_y, text_line_height_px);
 }
 
 void draw_integer(int32_t value) { draw_text_line(std::to_string(value)); }
@@ -85,6 +86,9 @@ std::string format_label(const char* format, ...) {
 std::string fixed_one_decimal(double value, int width) {
     // Formatted by the standard library's exact conversion, so every system prints the same digits.
     char digits[400];
+    // A value that is no number has a sign bit that the order of the arithmetic leaves, which
+    // differs between compilers: it is shown as "nan" either way.
+    if (std::isnan(value)) value = std::fabs(value);
     const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1);
     std::string text(digits, result.ptr);
     if (text.size() < static_cast<size_t>(width)) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "view/map_look.h"
 
 struct Canvas {
     platform::Surface* target = nullptr;  // no drawing has an effect until there is one
@@ -31,12 +32,14 @@ constexpr int32_t text_line_height_px = 12;
 constexpr uint32_t pack_rgb(int32_t red, int32_t green, int32_t blue) {
     return static_cast<uint32_t>(red) + static_cast<uint32_t>(green) * 256u + static_cast<uint32_t>(blue) * 65536u;
 }
+constexpr uint32_t pack_rgb(const Colour& colour) { return pack_rgb(colour.red, colour.green, colour.blue); }
 
 // Run at the start of every window message: black pen in mask mode, text at (1, 28), and the
 // pixel extent of the view read from the client area.
 void setup_canvas(platform::Surface* target, platform::Window* window);
 // A new pen and brush in that colour; lines are then copied onto the surface.
 void set_colour(int32_t red, int32_t green, int32_t blue);
+inline void set_colour(const Colour& colour) { set_colour(colour.red, colour.green, colour.blue); }
 void fill_rectangle(const platform::PixelRect& rect);
 void move_to_pixel(int32_t x, int32_t y);
 void line_to_pixel(int32_t x, int32_t y);
@@ -44,6 +47,7 @@ void line_to_pixel(int32_t x, int32_t y);
 void move_to_view(float x, float y);
 void line_to_view(float x, float y);
 void set_text_position(int32_t x, int32_t y);
+inline void set_text_position(const TextPlace& place) { set_text_position(place.x, place.y); }
 // Draws the text as it is (no character is special) and moves the text position one line down.
 void draw_text_line(std::string_view text);
 void draw_integer(int32_t value);

@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         reset_core(capture.surface());
         prepare_program_entry();
+        fake_window.carry_out_command = [](uint16_t control_id) { command(control_id); };
     }
 
     // Creates the dialog on the data files written so far.

@@ -4,11 +4,15 @@
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
 
 class TickCycleTest : public DialogTest {
 protected:
@@ -22,28 +26,35 @@ protected:
 TEST_F(TickCycleTest, PaintsSkyAndGroundFirstAndTheButtonLabelsLast) {
     EXPECT_EQ(tick(), 0);
     const std::vector<std::string> lines = capture.lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "fill 0 0 240 28 150 196 255");
-    EXPECT_EQ(lines[1], "fill 0 28 240 270 196 255 196");
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "fill 0 0 240 28 " + traced_colour(colour::sky));
+    EXPECT_EQ(lines[1], "fill 0 28 240 270 " + traced_colour(colour::ground));
     const std::vector<std::string> all_texts = texts();
     ASSERT_GE(all_texts.size(), 2u);
-    EXPECT_EQ(all_texts[0], "text 0 252 \"LA 57 48\"");
-    EXPECT_EQ(all_texts[1], "text 184 252 \"LO 12 27  \"");
+    EXPECT_EQ(all_texts[0], traced_text(text_place::latitude_readout, "LA 57 48"));
+    EXPECT_EQ(all_texts[1], traced_text(text_place::longitude_readout, "LO 12 27  "));
     const std::vector<std::string> last(lines.end() - 5, lines.end());
-    EXPECT_THAT(last, ElementsAre("text 0 88 \"Route\"", "text 0 0 \" -- \"", "text 222 0 \" + \"",
-                                  "text 100 253 \" < \"", "text 125 253 \" > \""));
+    EXPECT_THAT(last, ElementsAre(traced_text(text_place::route_button, "Route"),
+                                  traced_text(text_place::zoom_out_button, " -- "),
+                                  traced_text(text_place::zoom_in_button, " + "),
+                                  traced_text(text_place::turn_left_button, " < "),
+                                  traced_text(text_place::turn_right_button, " > ")));
     EXPECT_EQ(tick_count, 1);
 }
 
 TEST_F(TickCycleTest, RunsTheLayersInTheirOrder) {
     tick();
+    // Each layer by what it draws; a run of lines of one layer counts once.
     std::vector<std::string> order;
+    const auto drawn_by = [&order](const char* layer) {
+        if (order.empty() || order.back() != layer) order.push_back(layer);
+    };
     for (const std::string& line : capture.lines()) {
-        if (line.find("\"WPA\"") != std::string::npos) order.push_back("waypoints");
-        if (line == "text 0 236 \"No route\"") order.push_back("no route");
-        if (line.find(" 0 0 255 copy") != std::string::npos && order.back() != "aircraft") order.push_back("aircraft");
-        if (line.find(" 0 128 0 copy") != std::string::npos && order.back() != "track marks") order.push_back("track marks");
-        if (line.find("\"TT ") != std::string::npos) order.push_back("readouts");
+        if (line.find("\"WPA\"") != std::string::npos) drawn_by("waypoints");
+        if (line == traced_text(text_place::next_waypoint, "No route")) drawn_by("no route");
+        if (line.ends_with(traced_colour(colour::aircraft_symbol) + " copy")) drawn_by("aircraft");
+        if (line.ends_with(traced_colour(colour::track_marks) + " copy")) drawn_by("track marks");
+        if (line.find("\"TT ") != std::string::npos) drawn_by("readouts");
     }
     EXPECT_THAT(order, ElementsAre("waypoints", "no route", "aircraft", "track marks", "readouts"));
 }
@@ -54,11 +65,8 @@ TEST_F(TickCycleTest, WithARouteTheRouteAndItsReadoutReplaceNoRoute) {
     command(control::route);
     capture.clear();
     tick();
-    const std::vector<std::string> all_texts = texts();
-    EXPECT_EQ(std::count(all_texts.begin(), all_texts.end(), "text 0 236 \"No route\""), 0);
-    EXPECT_NE(std::find_if(all_texts.begin(), all_texts.end(),
-                           [](const std::string& t) { return t.rfind("text 0 236 \"WPB D", 0) == 0; }),
-              all_texts.end());
+    EXPECT_THAT(texts(), Not(Contains(traced_text(text_place::next_waypoint, "No route"))));
+    EXPECT_THAT(texts(), Contains(StartsWith("text 0 236 \"WPB D")));
 }
 
 TEST(PositionReadouts, CarryTheSignOfTheHemisphere) {
@@ -79,22 +87,26 @@ TEST(PositionReadouts, CarryTheSignOfTheHemisphere) {
         capture.clear();
         main_dialog_proc(nullptr, message::timer, tick_timer_id, 0);
         const std::vector<std::string> lines = capture.lines();
-        EXPECT_EQ(lines[2], std::string("text 0 252 \"") + c.la + "\"");
-        EXPECT_EQ(lines[3], std::string("text 184 252 \"") + c.lo + "\"");
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[2], traced_text(text_place::latitude_readout, c.la));
+        EXPECT_EQ(lines[3], traced_text(text_place::longitude_readout, c.lo));
     }
 }
 
 TEST_F(TickCycleTest, TheCountdownShowsTheSecondsLeftFromTick1802) {
     tick_count = 1800;  // tick 1801
     tick();
-    for (const std::string& text : texts()) EXPECT_EQ(text.find("Will quit"), std::string::npos);
-    capture.clear();
-    tick();  // tick 1802
-    EXPECT_EQ(texts()[1], "text 50 1 \"Will quit in 1200 seconds\"");
-    tick_count = 2100;  // tick 2101
-    capture.clear();
-    tick();
-    EXPECT_EQ(texts()[1], "text 50 1 \"Will quit in 4 seconds\"");
+    EXPECT_THAT(texts(), Not(Contains(testing::HasSubstr("Will quit"))));
+    for (const auto& [ticks_before, seconds_left] : {std::pair{1801, "1200"}, std::pair{2100, "4"}}) {
+        tick_count = ticks_before;
+        capture.clear();
+        tick();
+        const std::vector<std::string> drawn_texts = texts();
+        // Right after the latitude readout.
+        ASSERT_GE(drawn_texts.size(), 2u);
+        EXPECT_EQ(drawn_texts[1],
+                  traced_text(text_place::countdown, std::string("Will quit in ") + seconds_left + " seconds"));
+    }
     EXPECT_FALSE(fake_window.dialog_result);
 }
 
@@ -103,7 +115,9 @@ TEST_F(TickCycleTest, Tick2102QuitsAfterTheCountdownAndDrawsNothingMore) {
     EXPECT_EQ(tick(), 0);
     EXPECT_EQ(fake_window.dialog_result, 0);
     EXPECT_FALSE(fake_window.timer_period_ms);
-    EXPECT_EQ(capture.lines().back(), "text 50 1 \"Will quit in 0 seconds\"");
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), traced_text(text_place::countdown, "Will quit in 0 seconds"));
     EXPECT_EQ(tick_count, 2102);
 }
 

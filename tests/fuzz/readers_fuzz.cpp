@@ -18,6 +18,8 @@ std::optional<std::string> ask_open_file(Window*, std::string_view, std::string_
     return std::string("Bfuzz.txt");
 }
 void show_message_box(std::string_view, std::string_view) {}
+void delete_pen(Pen*) {}
+void delete_brush(Brush*) {}
 
 }  // namespace platform
 

@@ -88,7 +88,7 @@ def scenario_window(tools, name):
         check_map_pixels(first)
 
         # A bigger frame: the client area follows at once, the new part in the dialog's colour until
-        # the next tick paints; the tick's fixed rectangles stay as they were.
+        # the next tick paints it all, sky and ground stretched to the new size.
         session.xdotool("windowsize", str(window), "300", "320")
         resized_at = time.monotonic()
         wait_for("the client area to become 300 x 320", lambda: session.geometry(window)[2:] == (300, 320), 3)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,9 +30,12 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 class HeadlessTest : public testing::Test {
 protected:
-    void SetUp() override {
-        for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "flight")) {
-            fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+    void SetUp() override { use_fixture("flight"); }
+
+    // The files of a fixture folder, over those of the same name in the scratch folder.
+    void use_fixture(const std::string& name) const {
+        for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / name)) {
+            fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
         }
     }
 
@@ -70,7 +74,7 @@ TEST_F(HeadlessTest, AWholeFlightEndsByItselfInTick2102) {
 TEST_F(HeadlessTest, TheFirstTickIsTracedAsItIsDrawn) {
     EXPECT_EQ(run("--ticks 1 --trace trace.txt"), 0);
     const std::vector<std::string> trace = lines_of("trace.txt");
-    ASSERT_GE(trace.size(), 4u);
+    ASSERT_GE(trace.size(), 5u);
     EXPECT_THAT(std::vector<std::string>(trace.begin(), trace.begin() + 5),
                 ElementsAre("tick 1", "fill 0 0 240 28 150 196 255", "fill 0 28 240 270 196 255 196",
                             "text 0 252 \"LA 57 48\"", "text 184 252 \"LO 12 27  \""));
@@ -130,15 +134,48 @@ TEST_F(HeadlessTest, OkEndsWithOneAndACloseRequestWithZero) {
     EXPECT_EQ(lines_of("state.txt").size(), 2u);
 }
 
-TEST_F(HeadlessTest, AResizeStretchesThePicture) {
+// The colour of a pixel of a picture read back, as "R G B".
+std::string pixel_of(const PngPicture& picture, uint32_t x, uint32_t y) {
+    const std::size_t at = (std::size_t{y} * picture.width + x) * 3;
+    if (at + 3 > picture.rgb.size()) return "no pixel";
+    return std::to_string(picture.rgb[at]) + " " + std::to_string(picture.rgb[at + 1]) + " " +
+           std::to_string(picture.rgb[at + 2]);
+}
+
+TEST_F(HeadlessTest, AResizeStretchesThePictureWithItsSkyAndGround) {
     write_events("2 resize 480 540\n");
     EXPECT_EQ(run("--ticks 2 --events events.txt --trace trace.txt --png map.png --frames frames"), 0);
     const std::string trace = dir.read("trace.txt");
-    // Sky and ground keep their rectangles; the aircraft moves to the middle of the new size.
+    // Sky and ground fill the new size; the aircraft moves to the middle of it.
+    EXPECT_THAT(trace.substr(trace.find("tick 2")),
+                StartsWith("tick 2\nfill 0 0 480 28 150 196 255\nfill 0 28 480 540 196 255 196\n"));
     EXPECT_THAT(trace.substr(trace.find("tick 2")), HasSubstr("line 240 477 240 520 0 0 255 copy"));
-    EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0001.png"));
-    EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0002.png"));
-    EXPECT_GT(fs::file_size(dir.path() / "map.png"), 0u);
+
+    const PngPicture first = read_png((dir.path() / "frames" / "tick-0001.png").string());
+    EXPECT_EQ(first.width, 240u);
+    EXPECT_EQ(first.height, 270u);
+    const PngPicture map = read_png((dir.path() / "map.png").string());
+    ASSERT_EQ(map.width, 480u);
+    ASSERT_EQ(map.height, 540u);
+    EXPECT_EQ(pixel_of(map, 100, 10), "150 196 255");   // sky
+    EXPECT_EQ(pixel_of(map, 100, 100), "196 255 196");  // ground
+    EXPECT_EQ(pixel_of(map, 400, 500), "196 255 196");  // the area the resize added is ground too
+    EXPECT_EQ(pixel_of(map, 240, 500), "0 0 255");      // the aircraft symbol, below the old bottom
+    // The picture at the end is the last tick's.
+    EXPECT_TRUE(read_png((dir.path() / "frames" / "tick-0002.png").string()).rgb == map.rgb);
+}
+
+// The same flight, turning all the while, in a window made larger before its first tick and in
+// one made larger only before tick 8: with nothing of the earlier ticks left on the window, the
+// picture of tick 8 is the same in both.
+TEST_F(HeadlessTest, AfterAResizeNoPixelOfAnEarlierTickSurvives) {
+    const std::string flight = "1 route Bhop.txt\n3 right\n4 right\n5 right\n6 right\n7 right\n";
+    write_events("1 resize 480 540\n" + flight);
+    ASSERT_EQ(run("--ticks 8 --events events.txt --frames resized-first"), 0);
+    write_events(flight + "8 resize 480 540\n");
+    ASSERT_EQ(run("--ticks 8 --events events.txt --frames resized-last"), 0);
+    EXPECT_TRUE(dir.read("resized-first/tick-0008.png") == dir.read("resized-last/tick-0008.png"))
+        << "the pictures of tick 8 differ";
 }
 
 TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
@@ -160,15 +197,30 @@ TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
 }
 
 TEST_F(HeadlessTest, NamesAreEscapedInTheTables) {
-    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "odd_names")) {
-        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
+    use_fixture("odd_names");
     EXPECT_EQ(run("--ticks 0 --dump-tables tables.json"), 0);
     const std::string tables = dir.read("tables.json");
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"Q\\\"UOTE\\\\BACK\","));
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"CAF\\u00C9\","));
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"\\u0001CTL\","));
     EXPECT_THAT(tables, HasSubstr("{\"name\":\"Z\\\"1\",\"text_2\":\"T\\\\2\",\"text_3\":\"\\u00E5\\u00E4\\u00F6\","));
+}
+
+// A ground speed beyond the float range is read as infinite, and the first step carries it into
+// the position and the track.
+TEST_F(HeadlessTest, ValuesThatAreNoFiniteNumberAreWrittenAsNull) {
+    use_fixture("infinite_speed");
+    EXPECT_EQ(run("--ticks 1 --state state.txt --dump-tables tables.json"), 0);
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0],
+              "{\"tick\":1,\"tick_count\":1,\"latitude\":null,\"longitude\":null,\"altitude_ft\":1500,"
+              "\"track_rad\":null,\"ground_speed_kt\":null,\"clock_s\":36004,\"airborne\":false,"
+              "\"phase_counter\":10,\"route_loaded\":false,\"active_entry\":0,\"next_distance_nm\":0,"
+              "\"map_width_nm\":8,\"horizon_row\":28}");
+    EXPECT_THAT(dir.read("tables.json"),
+                StartsWith("{\"initial_state\":{\"latitude\":57.8100014,\"longitude\":12.46,\"altitude_ft\":1500,"
+                           "\"track_rad\":0,\"ground_speed_kt\":null,\"clock_s\":36000},"));
 }
 
 TEST_F(HeadlessTest, TheLoadedRouteIsInTheTables) {
@@ -186,7 +238,9 @@ TEST_F(HeadlessTest, MissingDataFilesAreReportedAndTheFlightGoesOn) {
     fs::remove(dir.path() / "simul.txt");
     EXPECT_EQ(run("--ticks 2 --state state.txt"), 0);
     EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
-    EXPECT_THAT(lines_of("state.txt").back(), HasSubstr("\"latitude\":0,\"longitude\":0,"));
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_THAT(states.back(), HasSubstr("\"latitude\":0,\"longitude\":0,"));
 }
 
 TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
@@ -196,6 +250,41 @@ TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
     EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
     EXPECT_TRUE(fs::exists(dir.path() / "state.txt"));  // outputs are relative to where it was started
 }
+
+// Values far beyond any map, each with a route loaded: the route's labels come to lie at the
+// limit of the pixel rows (the offset above the anchor saturates there), the next text line stays
+// at that limit, and the flight goes on.
+struct FarOff {
+    const char* name;
+    const char* route;
+    const char* latitude;
+    const char* longitude;
+    const char* ground_speed_kt;
+};
+
+class FarOffTest : public HeadlessTest, public testing::WithParamInterface<FarOff> {};
+
+TEST_P(FarOffTest, LabelsStayAtTheLimitOfThePixelRowsAndTheFlightGoesOn) {
+    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "far_off")) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    const FarOff& far_off = GetParam();
+    dir.write("simul.txt", std::string("Latitude\n") + far_off.latitude + "\nLongitude\n" + far_off.longitude +
+                               "\nAltitude\n1500\nTrack\n0\nSpeed\n" + far_off.ground_speed_kt + "\nTime\n36000\n");
+    write_events(std::string("1 route ") + far_off.route + "\n");
+    EXPECT_EQ(run("--ticks 30 --events events.txt --trace trace.txt --state state.txt"), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(lines_of("state.txt").size(), 30u);
+    EXPECT_THAT(dir.read("trace.txt"), HasSubstr(" 2147483641 \""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FarOffTest,
+    testing::Values(FarOff{"ARouteEntryTenMillionDegreesAway", "B_far.txt", "57.81", "12.46", "120"},
+                    FarOff{"AGroundSpeedOf2To31Knots", "B_near.txt", "57.81", "12.46", "2147483648"},
+                    FarOff{"ALongitudeOf3_4e38", "B_near.txt", "57.81", "3.4e38", "120"},
+                    FarOff{"ALatitudeOfTwentyDigits", "B_near.txt", "12345678901234567890", "12.46", "120"}),
+    [](const testing::TestParamInfo<FarOff>& inputs) { return std::string(inputs.param.name); });
 
 struct BadCall {
     const char* arguments;

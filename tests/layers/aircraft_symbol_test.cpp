@@ -51,10 +51,10 @@ TEST_P(ReadoutTest, PrintsTrackWidthSpeedAndAltitudeAtTheirPlaces) {
     aircraft.altitude_ft = c.altitude_ft;
     view.map_width_nm = c.map_width_nm;
     draw_readouts();
-    EXPECT_THAT(drawn(), ElementsAre(std::string("text 184 236 \"") + c.track_text + "\"",
-                                     std::string("text 0 28 \"") + c.width_text + "\"",
-                                     std::string("text 184 222 \"") + c.speed_text + "\"",
-                                     std::string("text 0 222 \"") + c.altitude_text + "\""));
+    EXPECT_THAT(drawn(), ElementsAre(traced_text(text_place::track_readout, c.track_text),
+                                     traced_text(text_place::map_width_readout, c.width_text),
+                                     traced_text(text_place::ground_speed_readout, c.speed_text),
+                                     traced_text(text_place::altitude_readout, c.altitude_text)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

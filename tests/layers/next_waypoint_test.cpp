@@ -5,6 +5,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::StartsWith;
 
 class NextWaypointTest : public RouteTest {
 protected:
@@ -28,7 +29,7 @@ protected:
 TEST_F(NextWaypointTest, ShowsTheNameAndDistanceOfTheActiveEntry) {
     add_four_entries();
     draw_next_waypoint();
-    EXPECT_THAT(drawn(), ElementsAre("text 0 236 \"WP1 D  3.0\""));
+    EXPECT_THAT(drawn(), ElementsAre(traced_text(text_place::next_waypoint, "WP1 D  3.0")));
     EXPECT_NEAR(next_distance_nm, 3.0, 1e-4);
     EXPECT_EQ(route.active_entry, 1);
 }
@@ -46,7 +47,7 @@ TEST_F(NextWaypointTest, PastThePerpendicularTheNextLegBecomesActiveAfterTheRead
     aircraft.latitude = 11.01f;
     aircraft.longitude = 25;  // far off to the side
     draw_next_waypoint();
-    EXPECT_EQ(drawn().back().substr(0, 14), "text 0 236 \"N ");
+    EXPECT_THAT(drawn(), ElementsAre(StartsWith("text 0 236 \"N D")));
     EXPECT_EQ(route.active_entry, 2);
     // The last entry is active now: it stays, however far the aircraft flies past it.
     aircraft.latitude = 30;
@@ -57,7 +58,7 @@ TEST_F(NextWaypointTest, PastThePerpendicularTheNextLegBecomesActiveAfterTheRead
 TEST_F(NextWaypointTest, ARouteOfOneEntryShowsThatWaypointAndNeverAdvances) {
     add_entry("ONLY", 2, 0);
     draw_next_waypoint();
-    EXPECT_THAT(drawn(), ElementsAre("text 0 236 \"ONLY D  2.0\""));
+    EXPECT_THAT(drawn(), ElementsAre(traced_text(text_place::next_waypoint, "ONLY D  2.0")));
     EXPECT_EQ(route.active_entry, 1);
 }
 

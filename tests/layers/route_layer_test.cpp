@@ -105,14 +105,18 @@ TEST_F(RouteLayerTest, StandingStillInTheAirThereIsNoTimeOfArrival) {
     airborne = true;
     next_distance_nm = 5;
     draw_route_layer();
-    EXPECT_EQ(label_of(only(drawn(), "text")[0]), "WP1  -- --");
+    const std::vector<std::string> labels = only(drawn(), "text");
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(label_of(labels[0]), "WP1  -- --");
 }
 
 TEST_F(RouteLayerTest, ALabelTooLongForItsLineIsCut) {
     add_four_entries();
     route.entry_name[1] = "ABCDEFGHIJKLMNOPQRS";
     draw_route_layer();
-    EXPECT_EQ(label_of(only(drawn(), "text")[0]), "ABCDEFGHIJKLMNOPQRS  D   0.");
+    const std::vector<std::string> labels = only(drawn(), "text");
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(label_of(labels[0]), "ABCDEFGHIJKLMNOPQRS  D   0.");
 }
 
 struct ArrivalCase {

@@ -117,21 +117,27 @@ TEST_F(WaypointLayerTest, AnObstacleAtOrAboveTheAircraftReachesAboveTheHorizon) 
     add_waypoint_ahead("TOWER", kind_obstacle, 1000);
     const auto [px, py] = base_pixel();
     draw_waypoint_layer();
-    EXPECT_EQ(parse_line(drawn()[0]).y1, int(28 - 0.1 * (py - 28)));
+    const std::vector<std::string> lines = drawn();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(parse_line(lines[0]).y1, int(28 - 0.1 * (py - 28)));
 }
 
 TEST_F(WaypointLayerTest, AnObstacleBelowAnAircraftAtZeroFeetReachesTheHorizon) {
     aircraft.altitude_ft = 0;
     add_waypoint_ahead("PIT", kind_obstacle, -100);
     draw_waypoint_layer();
-    EXPECT_EQ(parse_line(drawn()[0]).y1, 28);
+    const std::vector<std::string> lines = drawn();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(parse_line(lines[0]).y1, 28);
 }
 
 TEST_F(WaypointLayerTest, ColourIsBlackAgainAfterARedObstacleAndKeptAfterASkippedOne) {
     add_waypoint_ahead("TOWER", kind_obstacle, 2000);
     add_waypoint_ahead("WPA", kind_a);
     draw_waypoint_layer();
-    EXPECT_EQ(parse_line(drawn()[2]).colour, "0 0 0 copy");
+    const std::vector<std::string> lines = drawn();
+    ASSERT_GE(lines.size(), 3u);  // the tower's tent, then WPA's square
+    EXPECT_EQ(parse_line(lines[2]).colour, "0 0 0 copy");
 
     waypoint_table = {};
     capture.clear();

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -61,7 +60,8 @@ TEST_F(AircraftTest, OneTickNorthAt120KnotsMovesTheLatitudeOnly) {
     // Measured between float positions: not quite the 120 kt that was flown.
     EXPECT_NEAR(aircraft.ground_speed_kt, 120.09, 0.01);
     EXPECT_EQ(aircraft.track_rad, 6.28318f);
-    EXPECT_FLOAT_EQ(aircraft.cos_lat, float(std::cos(aircraft.latitude * 3.14159 / 180)));
+    // The cosine of the new latitude 57.8122253 with our pi, worked with Python's math.cos.
+    EXPECT_FLOAT_EQ(aircraft.cos_lat, 0.532696426f);
 }
 
 TEST_F(AircraftTest, PositionIsHeldInItsDegreeAndMinuteForm) {
@@ -114,12 +114,18 @@ TEST_F(AircraftTest, ClockWrapsAtTheIntegerLimitInsteadOfOverflowing) {
 }
 
 TEST_F(AircraftTest, AltitudeSurvivesTheMetreFormUpToRounding) {
-    for (float feet : {0.0f, 500.0f, 1000.0f, 1500.0f, 12345.0f}) {
-        aircraft.altitude_ft = feet;
+    // Feet over 3.278 rounded to float, and back, worked with Python's struct float rounding.
+    struct Case {
+        float feet;
+        float metres;
+        float feet_after;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0.305064052f, 0.99999994f}, Case{15, 4.57596111f, 15.000001f},
+                          Case{1500, 457.5961f, 1500}, Case{12345, 3766.01587f, 12345}}) {
+        aircraft.altitude_ft = c.feet;
         simulation_step();
-        EXPECT_EQ(aircraft.altitude_m, float(feet / 3.278));
-        EXPECT_EQ(aircraft.altitude_ft, float(aircraft.altitude_m * 3.278));
-        EXPECT_NEAR(aircraft.altitude_ft, feet, feet * 1e-6);
+        EXPECT_EQ(aircraft.altitude_m, c.metres) << c.feet;
+        EXPECT_EQ(aircraft.altitude_ft, c.feet_after) << c.feet;
     }
 }
 

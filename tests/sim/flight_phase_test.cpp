@@ -1,4 +1,5 @@
 #include "sim/flight_phase.h"
+#include "sim/logbook.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,17 @@ TEST_F(FlightPhaseTest, AKeptEntryGoesToTheFileBeforeALaterOne) {
     aircraft.clock_s = 7260;
     fly(1, 0);
     EXPECT_EQ(dir.read(logbook_file_name), "Start 1 0\r\nStart 2 1\r\n");
+}
+
+// A file dialog may change the working folder; the logbook stays where the program started.
+TEST_F(FlightPhaseTest, TheLogbookStaysInTheFolderItWasPlacedIn) {
+    place_logbook_in_working_folder();
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::current_path("elsewhere");
+    fly(11, 100);
+    std::filesystem::current_path("..");
+    EXPECT_EQ(dir.read(logbook_file_name), "Start 0 0\r\n");
+    EXPECT_FALSE(std::filesystem::exists("elsewhere/logbook.txt"));
 }
 
 }  // namespace

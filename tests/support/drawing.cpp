@@ -64,6 +64,14 @@ void TraceCapture::clear() {
     raster::set_trace(surface_, trace_);
 }
 
+std::string traced_text(const TextPlace& place, std::string_view text) {
+    return "text " + std::to_string(place.x) + " " + std::to_string(place.y) + " " + raster::trace_quoted(text);
+}
+
+std::string traced_colour(const Colour& colour) {
+    return std::to_string(colour.red) + " " + std::to_string(colour.green) + " " + std::to_string(colour.blue);
+}
+
 void reset_core(platform::Surface* surface) {
     reset_records();
     tick_period_ms = 4000;

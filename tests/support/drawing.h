@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "view/map_look.h"
 
 class TraceCapture {
 public:
@@ -26,6 +28,11 @@ private:
     platform::Surface* surface_;
     std::FILE* trace_;
 };
+
+// A text line as the trace writes it, drawn at one of the map's fixed places.
+std::string traced_text(const TextPlace& place, std::string_view text);
+// A colour as the trace writes it in a line or fill: "R G B".
+std::string traced_colour(const Colour& colour);
 
 // Every record back to its state at program start, the fake window back to 240 x 270, and the
 // canvas set up on the surface as the dialog procedure does at the start of a message.

@@ -18,6 +18,11 @@ void post_timer_message(Window*, uint32_t) { ++fake_window.posted_timer_messages
 
 void end_dialog(Window*, int32_t result) { fake_window.dialog_result = result; }
 
+void send_command(Window*, uint16_t control_id) {
+    fake_window.sent_commands.push_back(control_id);
+    if (fake_window.carry_out_command) fake_window.carry_out_command(control_id);
+}
+
 void show_message_box(std::string_view text, std::string_view caption) {
     fake_window.messages.push_back({std::string(caption), std::string(text)});
 }

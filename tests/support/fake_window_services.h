@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct FakeWindowServices {
     int32_t posted_timer_messages = 0;
     std::optional<int32_t> dialog_result;
     std::vector<std::string> logbook_notices;  // every notice the window was told, in order
+    std::vector<uint16_t> sent_commands;
+    // What carries out a sent command: the dialog tests hand it to the dialog procedure.
+    std::function<void(uint16_t control_id)> carry_out_command;
 };
 
 extern FakeWindowServices fake_window;

@@ -3,7 +3,6 @@
 #include "surface/raster_surface.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 
 #include "surface_helpers.h"
@@ -144,8 +144,10 @@ TEST(RasterFill, IncludesTheLeftAndTopEdgesAndExcludesTheRightAndBottom) {
 TEST(RasterFill, StoresTheColourAsRedGreenBlueInThePixels) {
     SurfaceHandle surface(2, 1);
     fill(surface, {0, 0, 1, 1}, 0x332211);  // red 0x11, green 0x22, blue 0x33
-    EXPECT_EQ(raster::surface_pixels(surface)[0], 0x112233u);
-    EXPECT_EQ(raster::surface_pixels(surface)[1], 0xF0F0F0u);
+    const std::vector<uint32_t>& pixels = raster::surface_pixels(surface);
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0], 0x112233u);
+    EXPECT_EQ(pixels[1], 0xF0F0F0u);
     EXPECT_EQ(raster::pixel_colour(surface, 0, 0), 0x332211u);
 }
 
@@ -213,10 +215,14 @@ TEST(RasterFarLine, LinesOverTheWholeInt32RangeAreExact) {
     SurfaceHandle surface(20, 20);
     line(surface, int_min, 5, int_max, 5, red);
     line(surface, 12, int_max, 12, int_min, green);
-    EXPECT_EQ(picture(surface, red)[4], "###########..#######");
-    EXPECT_EQ(picture(surface, red)[5], "###########..#######");
-    EXPECT_EQ(picture(surface, green)[0], "...........##.......");
-    EXPECT_EQ(picture(surface, green)[19], "...........##.......");
+    const std::vector<std::string> reds = picture(surface, red);
+    const std::vector<std::string> greens = picture(surface, green);
+    ASSERT_EQ(reds.size(), 20u);
+    ASSERT_EQ(greens.size(), 20u);
+    EXPECT_EQ(reds[4], "###########..#######");
+    EXPECT_EQ(reds[5], "###########..#######");
+    EXPECT_EQ(greens[0], "...........##.......");
+    EXPECT_EQ(greens[19], "...........##.......");
     EXPECT_EQ(count_colour(surface, red), 36);
     EXPECT_EQ(count_colour(surface, green), 40);
 
@@ -367,27 +373,6 @@ TEST(RasterNullSurface, EveryCallDoesNothing) {
 }
 
 // ---- PNG ----
-
-struct PngPicture {
-    uint32_t format = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<png_byte> rgb;
-};
-
-PngPicture read_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    PngPicture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    picture.format = image.format;
-    picture.width = image.width;
-    picture.height = image.height;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) picture.rgb.clear();
-    return picture;
-}
 
 TEST(RasterPng, WritesAnEightBitRgbPictureOfTheSurface) {
     ScratchDir dir;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "surface/raster_surface.h"
 #include "support/drawing.h"
 #include "support/fake_window_services.h"
@@ -48,7 +50,9 @@ TEST_F(CanvasTest, ALineBeforeAnyColourIsBlackInMaskMode) {
     move_to_pixel(10, 10);
     line_to_pixel(50, 10);
     EXPECT_EQ(raster::pixel_colour(capture.surface(), 30, 10), 0u);
-    EXPECT_EQ(capture.lines().back(), "line 10 10 50 10 0 0 0 mask");
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "line 10 10 50 10 0 0 0 mask");
 }
 
 TEST_F(CanvasTest, SetColourDrawsLinesAndFillsInThatColourInCopyMode) {
@@ -69,11 +73,20 @@ TEST_F(CanvasTest, TextLinesAreDrawnLiterallyOneBelowTheOther) {
     EXPECT_EQ(canvas.text_y, 88);
 }
 
+// A label of a point far off the map lies at the last pixel row there is; the lines after it
+// stay there.
+TEST_F(CanvasTest, TextLinesAtTheLastRowStayThere) {
+    set_text_position(5, INT32_MAX - 6);
+    draw_text_line("FAR");
+    draw_text_line("x");
+    EXPECT_THAT(capture.lines(), ElementsAre("text 5 2147483641 \"FAR\"", "text 5 2147483647 \"x\""));
+    EXPECT_EQ(canvas.text_y, INT32_MAX);
+}
+
 TEST_F(CanvasTest, ATextLongerThanALineIsCut) {
     set_text_position(0, 0);
     draw_text_line(std::string(45, 'x'));
-    EXPECT_EQ(canvas.text_buffer, std::string(39, 'x'));
-    EXPECT_EQ(canvas.text_length, 39);
+    EXPECT_THAT(capture.lines(), ElementsAre("text 0 0 \"" + std::string(39, 'x') + "\""));
 }
 
 TEST_F(CanvasTest, MoveToViewPlacesTheTextThereButLineToViewDoesNot) {
@@ -83,7 +96,7 @@ TEST_F(CanvasTest, MoveToViewPlacesTheTextThereButLineToViewDoesNot) {
     line_to_view(0.05f, 0.06f);
     EXPECT_EQ(canvas.text_x, 120);
     EXPECT_EQ(canvas.text_y, 244);
-    EXPECT_EQ(capture.lines().back(), "line 120 244 210 122 0 0 0 mask");
+    EXPECT_THAT(capture.lines(), ElementsAre("line 120 244 210 122 0 0 0 mask"));
 }
 
 TEST_F(CanvasTest, NothingIsDrawnBeforeThereIsASurface) {
@@ -107,6 +120,10 @@ TEST(FixedOneDecimal, RightAlignsLikePrintf) {
     EXPECT_EQ(fixed_one_decimal(0.05, 5), "  0.1");  // 0.05 is a little above 0.05 as a double
     EXPECT_EQ(fixed_one_decimal(0.25, 5), "  0.2");  // an exact half goes to the even digit
     EXPECT_EQ(fixed_one_decimal(-3.25, 5), " -3.2");
+    // A distance that is no number reads the same whatever sign the arithmetic left on it, which
+    // differs between compilers.
+    EXPECT_EQ(fixed_one_decimal(std::numeric_limits<double>::quiet_NaN(), 5), "  nan");
+    EXPECT_EQ(fixed_one_decimal(-std::numeric_limits<double>::quiet_NaN(), 5), "  nan");
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ TEST(Perspective, LeavesOnlyTheLastResultAndKeepsTheRelativePoint) {
     view.map_width_nm = 4;
     relative_point = {1, 2};
     apply_perspective(0, 0.10688f);
-    EXPECT_NEAR(perspective_point.y, 0.05344 * 0.10688 / (0.05344 + 0.10688), 1e-6);  // half the width: harder
+    // Half the width, half the depth: 4 x 0.01336 = 0.05344. The point lies at twice that depth,
+    // so y d / (d + y) = 2 d / 3 = 0.0356267.
+    EXPECT_NEAR(perspective_point.y, 0.0356267, 1e-6);
     EXPECT_EQ(relative_point.x, 1);
     EXPECT_EQ(relative_point.y, 2);
 }

@@ -27,8 +27,11 @@ TEST_F(ViewStateTest, StartWidthGivesTheWindowAroundTheAircraft) {
     EXPECT_NEAR(view.x_max, 0.0666667, 1e-7);
     EXPECT_NEAR(view.y_min, -0.0133333, 1e-7);
     EXPECT_NEAR(view.y_max, 0.12, 1e-7);
-    EXPECT_EQ(view.x_span, float(double(view.x_max) - view.x_min));
-    EXPECT_EQ(view.y_span, float(double(view.y_max) - view.y_min));
+    // Each span is the difference of the float limits, rounded to float, worked with Python's
+    // struct float rounding: 0.0666666701 - -0.0666666701 = 0.13333334, and
+    // 0.119999997 - -0.0133333337 = 0.133333331, which rounds to the float 0.133333325.
+    EXPECT_EQ(view.x_span, 0.13333334f);
+    EXPECT_EQ(view.y_span, 0.133333325f);
 }
 
 TEST_F(ViewStateTest, FixedFeaturesKeepTheirPixelsAtEveryMapWidth) {
@@ -75,7 +78,8 @@ TEST_F(ViewStateTest, StretchesWithTheClientAreaButKeepsTheHorizonRow) {
     EXPECT_EQ(x_to_pixel(0), 240);
     EXPECT_EQ(view.horizon_row, 28);
     apply_map_width();
-    EXPECT_EQ(view.horizon_row, 541 - int(std::trunc(0.9 * 541)));
+    // The horizon lies 0.9 of the height above the bottom row: 541 - trunc(486.9).
+    EXPECT_EQ(view.horizon_row, 55);
 }
 
 }  // namespace

@@ -151,10 +151,10 @@ done
 sleep 0.5
 shot "$work/first.png"
 expect_colour "$work/first.png" "sky" "$sky" "$sky_probe"
-# The sky's fill spans the width of 240 pixels from the top-left of the client area; were the
-# window not its client area alone (a frame of Wine's own), it would lie elsewhere.
+# The sky's fill spans the width of the client area from its top-left; were the window not its
+# client area alone (a frame of Wine's own), it would lie elsewhere.
 sky_box=$(convert "$work/first.png" -fill black +opaque "rgb($sky)" -format %@ info: 2>/dev/null)
-[[ $sky_box == 240x*+0+0 ]] || fail "the sky is the box $sky_box of the window, not 240 pixels wide at its top-left"
+[[ $sky_box == ${width}x*+0+0 ]] || fail "the sky is the box $sky_box of the window, not $width pixels wide at its top-left"
 expect_colour "$work/first.png" "ground" "$ground" "$ground_probe"
 expect_colour "$work/first.png" "aircraft symbol" "$blue" "${symbol[@]}"
 expect_colour "$work/first.png" "waypoint" "$black" "${waypoint_before[@]}"

@@ -1,6 +1,8 @@
 // The desktop host's window: a GTK toplevel whose one child shows the software surface, with
 // the dialog manager's part played by this host: it delivers the dialog's messages (creation,
-// commands, timer ticks, close requests, size changes) to the dialog procedure.
+// commands, timer ticks, close requests, size changes) to the dialog procedure. Shared by the
+// host's window (gtk_window.cpp), its window services (gtk_services.cpp) and its input
+// (gtk_input.cpp).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -34,6 +36,26 @@ struct Window {
 };
 
 }  // namespace platform
+
+// The one window of the program. Message boxes own no window, but they still have to know when
+// the dialog has ended and must not outlive it.
+extern platform::Window* the_window;
+
+// The window that a signal handler is connected with.
+inline platform::Window* window_of(gpointer data) { return static_cast<platform::Window*>(data); }
+
+// Hands one message to the dialog procedure, unless the dialog has ended, and redraws the map.
+int32_t deliver(platform::Window* window, uint32_t message_id, uintptr_t word_parameter = 0);
+
+// The window services: no timer or posted tick of the window is left in the main loop.
+void forget_sources(platform::Window* window);
+
+// The input: the buttons' feedback and shortcuts.
+void connect_input(platform::Window& window);
+void draw_button_feedback(cairo_t* cr, const platform::Window& window);
+// A modal dialog takes the pointer away from the map; its buttons should not look hovered or
+// pressed while it is open.
+void clear_button_feedback(platform::Window* window);
 
 // Creates the window, runs the dialog until it ends and returns its result; -1 when there is no
 // display to show it on.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/main_dialog.h"
+#include "platform/messages.h"
 #include "surface/raster_surface.h"
 
 namespace platform {
@@ -25,6 +27,11 @@ void post_timer_message(Window* window, uint32_t) { ++window->posted_timer_messa
 
 void end_dialog(Window* window, int32_t result) {
     if (!window->dialog_result) window->dialog_result = result;
+}
+
+void send_command(Window* window, uint16_t control_id) {
+    if (window->trace != nullptr) std::fprintf(window->trace, "command %u\n", unsigned(control_id));
+    main_dialog_proc(window, message::command, control_id, 0);
 }
 
 void show_message_box(std::string_view text, std::string_view caption) {

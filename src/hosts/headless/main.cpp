@@ -16,7 +16,6 @@
 #include "platform/messages.h"
 #include "surface/raster_surface.h"
 #include "sim/aircraft.h"
-#include "sim/flight_phase.h"
 
 namespace fs = std::filesystem;
 

@@ -43,6 +43,10 @@ void post_timer_message(Window* window, uint32_t timer_id) { PostMessageA(hwnd_o
 
 void end_dialog(Window* window, int32_t result) { EndDialog(hwnd_of(window), result); }
 
+void send_command(Window* window, uint16_t control_id) {
+    SendMessageA(hwnd_of(window), WM_COMMAND, MAKEWPARAM(control_id, 0), 0);
+}
+
 void show_message_box(std::string_view text, std::string_view caption) {
     const std::string text_line(text);
     const std::string caption_line(caption);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hosts/gtk/dialog_layout.h"
+#include "hosts/common/dialog_layout.h"
 #include "platform/dialog_1001.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/gtk/dialog_layout.h"
+#include "hosts/common/dialog_layout.h"
 
 #include "platform/dialog_1001.h"
 

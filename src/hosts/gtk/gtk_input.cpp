@@ -1,0 +1,174 @@
+// Pointer and keyboard on the map: the buttons of the template are areas over it, with hover and
+// press feedback drawn over the picture, and the keys a desktop user tries first.
+#include <cmath>
+
+#include "hosts/common/dialog_layout.h"
+#include "hosts/gtk/gtk_window.h"
+#include "platform/messages.h"
+
+namespace {
+
+using platform::Window;
+
+// How long a button shows as pressed after its keyboard shortcut.
+constexpr guint key_flash_ms = 150;
+
+void invert_rect(cairo_t* cr, const platform::PixelRect& rect) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    cairo_fill(cr);
+}
+
+void outline_rect(cairo_t* cr, const platform::PixelRect& rect) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, rect.left + 0.5, rect.top + 0.5, rect.right - rect.left - 1, rect.bottom - rect.top - 1);
+    cairo_stroke(cr);
+}
+
+void set_hovered(Window* window, std::optional<uint16_t> button) {
+    if (window->hovered == button) return;
+    window->hovered = button;
+    if (GdkWindow* area_window = gtk_widget_get_window(window->map_area)) {
+        GdkCursor* cursor =
+            button ? gdk_cursor_new_from_name(gdk_window_get_display(area_window), "pointer") : nullptr;
+        gdk_window_set_cursor(area_window, cursor);
+        if (cursor != nullptr) g_object_unref(cursor);
+    }
+    gtk_widget_queue_draw(window->map_area);
+}
+
+std::optional<uint16_t> button_under(double x, double y) {
+    return button_at(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y)));
+}
+
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+    Window* window = window_of(data);
+    // A double click comes as two presses and an extra event; only the presses count.
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    const std::optional<uint16_t> button = button_under(event->x, event->y);
+    if (!button) return FALSE;
+    window->pressed = button;
+    window->pressed_inside = true;
+    gtk_widget_queue_draw(window->map_area);
+    return TRUE;
+}
+
+// A button delivers its command when the mouse button is let go over it, so a press can still be
+// taken back by moving away first.
+gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer data) {
+    Window* window = window_of(data);
+    if (event->button != GDK_BUTTON_PRIMARY || !window->pressed) return FALSE;
+    const uint16_t button = *window->pressed;
+    const bool released_over_it = button_under(event->x, event->y) == button;
+    window->pressed.reset();
+    window->pressed_inside = false;
+    gtk_widget_queue_draw(window->map_area);
+    if (released_over_it) deliver(window, message::command, button);
+    return TRUE;
+}
+
+gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    Window* window = window_of(data);
+    const std::optional<uint16_t> button = button_under(event->x, event->y);
+    set_hovered(window, button);
+    if (window->pressed) {
+        const bool inside = button == window->pressed;
+        if (inside != window->pressed_inside) {
+            window->pressed_inside = inside;
+            gtk_widget_queue_draw(window->map_area);
+        }
+    }
+    return FALSE;
+}
+
+gboolean on_leave(GtkWidget*, GdkEventCrossing*, gpointer data) {
+    Window* window = window_of(data);
+    set_hovered(window, std::nullopt);
+    if (window->pressed_inside) {
+        window->pressed_inside = false;
+        gtk_widget_queue_draw(window->map_area);
+    }
+    return FALSE;
+}
+
+void flash_button(Window* window, uint16_t button) {
+    window->key_flash = button;
+    if (window->key_flash_source != 0) g_source_remove(window->key_flash_source);
+    window->key_flash_source = g_timeout_add(
+        key_flash_ms,
+        +[](gpointer data) -> gboolean {
+            Window* flashed = window_of(data);
+            flashed->key_flash.reset();
+            flashed->key_flash_source = 0;
+            gtk_widget_queue_draw(flashed->map_area);
+            return G_SOURCE_REMOVE;
+        },
+        window);
+    gtk_widget_queue_draw(window->map_area);
+}
+
+// The keys a desktop user tries first: plus and minus zoom, the arrows turn, Ctrl+O opens a route.
+std::optional<uint16_t> shortcut_command(const GdkEventKey* event) {
+    const GdkModifierType modifiers = gtk_accelerator_get_default_mod_mask();
+    const guint held = event->state & modifiers & ~GDK_SHIFT_MASK;  // plus needs Shift on many layouts
+    if (held == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_o) return control::route;
+    if (held != 0) return std::nullopt;
+    switch (event->keyval) {
+        case GDK_KEY_plus:
+        case GDK_KEY_KP_Add: return control::zoom_in;
+        case GDK_KEY_minus:
+        case GDK_KEY_KP_Subtract: return control::zoom_out;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left: return control::turn_left;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right: return control::turn_right;
+        default: return std::nullopt;
+    }
+}
+
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+    Window* window = window_of(data);
+    const std::optional<uint16_t> command = shortcut_command(event);
+    if (!command) return FALSE;
+    flash_button(window, *command);
+    deliver(window, message::command, *command);
+    return TRUE;
+}
+
+}  // namespace
+
+// A modal dialog takes the pointer away from the map; its buttons should not look hovered or
+// pressed while it is open.
+void clear_button_feedback(Window* window) {
+    window->hovered.reset();
+    window->pressed.reset();
+    window->pressed_inside = false;
+    if (window->map_area != nullptr) {
+        gtk_widget_queue_draw(window->map_area);
+        if (GdkWindow* area_window = gtk_widget_get_window(window->map_area)) gdk_window_set_cursor(area_window, nullptr);
+    }
+}
+
+void draw_button_feedback(cairo_t* cr, const Window& window) {
+    std::optional<uint16_t> shown_pressed = window.key_flash;
+    if (window.pressed && window.pressed_inside) shown_pressed = window.pressed;
+    if (shown_pressed) {
+        if (const auto rect = button_rect(*shown_pressed)) invert_rect(cr, *rect);
+    }
+    if (window.hovered && window.hovered != shown_pressed) {
+        if (const auto rect = button_rect(*window.hovered)) outline_rect(cr, *rect);
+    }
+}
+
+void connect_input(Window& window) {
+    gtk_widget_add_events(window.map_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                               GDK_LEAVE_NOTIFY_MASK);
+    g_signal_connect(window.map_area, "button-press-event", G_CALLBACK(on_button_press), &window);
+    g_signal_connect(window.map_area, "button-release-event", G_CALLBACK(on_button_release), &window);
+    g_signal_connect(window.map_area, "motion-notify-event", G_CALLBACK(on_motion), &window);
+    g_signal_connect(window.map_area, "leave-notify-event", G_CALLBACK(on_leave), &window);
+    g_signal_connect(window.toplevel, "key-press-event", G_CALLBACK(on_key_press), &window);
+}

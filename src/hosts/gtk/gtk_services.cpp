@@ -1,0 +1,143 @@
+// The window services of the desktop host: timers on the main loop, the end of the dialog, and
+// message boxes and the file chooser in nested loops that go on dispatching the ticks.
+#include <string>
+
+#include "hosts/common/text_encoding.h"
+#include "hosts/gtk/gtk_window.h"
+#include "platform/dialog_1001.h"
+#include "platform/messages.h"
+
+namespace {
+
+using platform::Window;
+
+struct TimerTag {
+    Window* window;
+    uint32_t timer_id;
+};
+
+// Runs a modal dialog in its own nested loop, which goes on dispatching the ticks.
+gint run_modal(GtkWidget* dialog) {
+    Window* window = the_window;
+    GtkWidget* outer = nullptr;
+    if (window != nullptr) {
+        clear_button_feedback(window);
+        outer = window->open_dialog;
+        window->open_dialog = dialog;
+    }
+    const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (window != nullptr) window->open_dialog = outer;
+    return response;
+}
+
+}  // namespace
+
+void forget_sources(Window* window) {
+    for (const auto& [id, source] : window->timers) g_source_remove(source);
+    window->timers.clear();
+    for (const auto& [source, id] : window->posted_timers) g_source_remove(source);
+    window->posted_timers.clear();
+}
+
+namespace platform {
+
+PixelRect client_rect(Window* window) { return PixelRect{0, 0, window->client_width, window->client_height}; }
+
+Surface* window_surface(Window* window) { return window->surface; }
+
+void start_timer(Window* window, uint32_t timer_id, int32_t period_ms) {
+    stop_timer(window, timer_id);  // a timer started again with the same id starts anew
+    auto* tag = new TimerTag{window, timer_id};
+    window->timers[timer_id] = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(period_ms),
+        +[](gpointer data) -> gboolean {
+            const auto* timer = static_cast<TimerTag*>(data);
+            deliver(timer->window, message::timer, timer->timer_id);
+            return G_SOURCE_CONTINUE;
+        },
+        tag, +[](gpointer data) { delete static_cast<TimerTag*>(data); });
+}
+
+void stop_timer(Window* window, uint32_t timer_id) {
+    const auto found = window->timers.find(timer_id);
+    if (found == window->timers.end()) return;
+    g_source_remove(found->second);
+    window->timers.erase(found);
+}
+
+void post_timer_message(Window* window, uint32_t timer_id) {
+    auto* tag = new TimerTag{window, timer_id};
+    const guint source = g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            const auto* posted = static_cast<TimerTag*>(data);
+            posted->window->posted_timers.erase(g_source_get_id(g_main_current_source()));
+            deliver(posted->window, message::timer, posted->timer_id);
+            return G_SOURCE_REMOVE;
+        },
+        tag, +[](gpointer data) { delete static_cast<TimerTag*>(data); });
+    window->posted_timers[source] = timer_id;
+}
+
+void end_dialog(Window* window, int32_t result) {
+    if (window->dialog_result) return;
+    window->dialog_result = result;
+    forget_sources(window);
+    // A box or file chooser still open goes with the window; what the command then asks for
+    // next is refused below.
+    if (window->open_dialog != nullptr) gtk_dialog_response(GTK_DIALOG(window->open_dialog), GTK_RESPONSE_CANCEL);
+    if (window->toplevel != nullptr) gtk_widget_hide(window->toplevel);
+    if (window->loop != nullptr) g_main_loop_quit(window->loop);
+}
+
+void send_command(Window* window, uint16_t control_id) { deliver(window, message::command, control_id); }
+
+void show_message_box(std::string_view text, std::string_view caption) {
+    if (the_window != nullptr && the_window->dialog_result) return;
+    const std::string message = to_utf8(text);
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
+                                            message.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), to_utf8(caption).c_str());
+    // Without an owner the box stands in the middle of the screen, as an unowned box does on Windows.
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    run_modal(box);
+    gtk_widget_destroy(box);
+}
+
+std::optional<std::string> ask_open_file(Window* owner, std::string_view title, std::string_view filter_label,
+                                         std::string_view filter_pattern) {
+    if (owner->dialog_result) return std::nullopt;
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(to_utf8(title).c_str(), GTK_WINDOW(owner->toplevel),
+                                                     GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                     "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, to_utf8(filter_label).c_str());
+    gtk_file_filter_add_pattern(filter, std::string(filter_pattern).c_str());
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);  // takes the filter
+    // The route files lie with the other data files; a typed relative name is taken from there.
+    gchar* working_dir = g_get_current_dir();
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), working_dir);
+    g_free(working_dir);
+
+    std::optional<std::string> path;
+    if (run_modal(chooser) == GTK_RESPONSE_ACCEPT && !owner->dialog_result) {
+        if (gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+            path = chosen;
+            g_free(chosen);
+        }
+    }
+    gtk_widget_destroy(chooser);
+    return path;
+}
+
+void pause_ms(int32_t milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }
+
+void show_logbook_notice(Window* window, std::string_view notice) {
+    if (window->toplevel == nullptr) return;
+    std::string title(dialog_1001::caption);
+    if (!notice.empty()) title.append(" - ").append(notice);
+    gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// The logbook file: entries appended in binary with CR LF, so the file is the same on every
+// system, each line whole or not at all, and kept in order while the file cannot be written.
+#include "sim/logbook.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "sim/aircraft.h"
+#include "sim/flight_phase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the logbook holds before a line is appended, so that a line the disk took only in part
+// can be cut off again: a logbook not made yet holds nothing. Nothing for a file that has no
+// length to cut back to (a device).
+std::optional<std::uintmax_t> length_before_append(const std::string& path) {
+    std::error_code failed;
+    const std::uintmax_t length = fs::file_size(path, failed);
+    if (!failed) return length;
+    if (!fs::exists(path, failed) && !failed) return 0;
+    return std::nullopt;
+}
+
+// Appends one line whole or not at all. A write or a close that fails (the disk full, say) may
+// leave part of the line on the disk; the file is cut back to its length before, so that the
+// line is written once, whole, when it is tried again.
+bool append_whole_line(const std::string& line) {
+    const std::optional<std::uintmax_t> length_before = length_before_append(logbook.path);
+    // Binary mode with CR LF written out: the file is the same on every system.
+    std::FILE* file = std::fopen(logbook.path.c_str(), "ab");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    const bool closed = std::fclose(file) == 0;
+    // A device has no length to look at or cut back to: what it took cannot be undone.
+    if (!length_before) return written && closed;
+    // A disk that takes only part of a write may still report it as done (Wine does, on a full
+    // disk): the line is in only when the file grew by all of it.
+    std::error_code failed;
+    const std::uintmax_t length_after = fs::file_size(logbook.path, failed);
+    if (written && closed && !failed && length_after == *length_before + line.size()) return true;
+    fs::resize_file(logbook.path, *length_before, failed);  // what cannot be cut back stays as it is
+    return false;
+}
+
+}  // namespace
+
+void write_logbook_entry() {
+    const TimeParts time = split_seconds(static_cast<uint32_t>(aircraft.clock_s));
+    char line[48];
+    std::snprintf(line, sizeof line, "Start %d %d\r\n", time.hours, time.minutes);
+    logbook.unwritten.emplace_back(line);
+    write_unwritten_entries();
+}
+
+void place_logbook_in_working_folder() {
+    std::error_code failed;
+    const fs::path folder = fs::current_path(failed);
+    // Without a working folder to name, the name alone is the best there is.
+    logbook.path = failed ? std::string(logbook_file_name) : (folder / logbook_file_name).string();
+}
+
+bool write_unwritten_entries() {
+    // Oldest first, each in a file opened and closed for it, so that every entry written is
+    // complete on the disk; the first that fails stops the rest.
+    while (!logbook.unwritten.empty()) {
+        if (!append_whole_line(logbook.unwritten.front())) return false;
+        logbook.unwritten.erase(logbook.unwritten.begin());
+    }
+    return true;
+}
