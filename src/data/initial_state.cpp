@@ -12,14 +12,6 @@
 
 namespace {
 
-// Line numbers (from 1) of the values; each follows its label line.
-constexpr size_t latitude_line = 2;
-constexpr size_t longitude_line = 4;
-constexpr size_t altitude_line = 6;
-constexpr size_t track_line = 8;
-constexpr size_t ground_speed_line = 10;
-constexpr size_t clock_line = 12;
-
 // The text a value is converted from. A file that ends early leaves the last line it gave in
 // place for every later value; an empty file gives no text at all, so every value is 0.
 std::string_view value_text(const std::vector<std::string>& lines, size_t line_number) {

@@ -24,13 +24,6 @@ constexpr std::string_view no_entries_text = "No route entries";
 
 constexpr double nm_per_degree = 60;  // one degree of latitude
 
-// The name runs up to the next space or the line end: a tab does not end it.
-std::string_view collect_route_name(LineCursor& cursor) {
-    const size_t start = cursor.position;
-    while (!at_line_end(cursor) && current_char(cursor) != ' ') ++cursor.position;
-    return cursor.line.substr(start, cursor.position - start);
-}
-
 // The first waypoint of the table with exactly this name.
 std::optional<int32_t> find_waypoint(const std::string& name) {
     for (int32_t i = 0; i < waypoint_table.count && i < max_waypoints; ++i) {
@@ -57,15 +50,6 @@ void measure_legs() {
 }
 
 }  // namespace
-
-std::optional<std::string> route_entry_name(std::string_view line) {
-    if (is_ignored_line(line)) return std::nullopt;
-    LineCursor cursor{line};
-    skip_spaces(cursor);
-    const std::string_view name = collect_route_name(cursor);
-    if (name.empty()) return std::nullopt;
-    return cut_to(name, route_name_length);
-}
 
 bool load_route(platform::Window* owner) {
     const std::optional<std::string> path = platform::ask_open_file(owner, dialog_title, filter_label, filter_pattern);

@@ -210,6 +210,18 @@ int32_t integer_value(std::string_view text) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+size_t decimal_length(std::string_view text) {
+    const SignedStart start = signed_start(text);
+    const size_t length = scan_decimal(text.substr(start.digits)).length;
+    return length == 0 ? 0 : start.digits + length;
+}
+
+size_t integer_length(std::string_view text) {
+    const SignedStart start = signed_start(text);
+    const size_t end = skip_digits(text, start.digits);
+    return end == start.digits ? 0 : end;
+}
+
 bool is_separator(char c) { return c == ' ' || c == '\t'; }
 
 bool at_line_end(const LineCursor& cursor) {

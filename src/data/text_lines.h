@@ -49,6 +49,11 @@ double decimal_value(std::string_view text);
 // 0 when there are none. A value beyond the 32-bit range gives the nearest limit.
 int32_t integer_value(std::string_view text);
 
+// How much of the text decimal_value and integer_value take: the leading blanks, the sign and the
+// number; 0 when the text does not begin with a number.
+size_t decimal_length(std::string_view text);
+size_t integer_length(std::string_view text);
+
 // A running position in one line. The line ends at its line feed or at the end of the text;
 // nothing here reads past that end.
 struct LineCursor {

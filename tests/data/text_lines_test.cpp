@@ -163,6 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"-2147483649", int32_min}, IntegerCase{"99999999999999999999999999", int32_max},
                     IntegerCase{"-" + many_zeros + "12", -12}));
 
+TEST(NumberLength, CoversTheBlanksTheSignAndTheNumberThatAreRead) {
+    const std::pair<std::string, size_t> decimals[] = {
+        {"57.81 N", 5}, {" -33.5x", 6}, {"59,5", 2}, {"N57", 0}, {"5e", 1}, {"1e3m", 3}, {".", 0}, {"-", 0}, {"", 0}};
+    for (const auto& [text, length] : decimals) EXPECT_EQ(decimal_length(text), length) << '"' << text << '"';
+    const std::pair<std::string, size_t> integers[] = {{"2500.5", 4}, {" +7\n", 3}, {"FL95", 0}, {"-", 0}, {"", 0}};
+    for (const auto& [text, length] : integers) EXPECT_EQ(integer_length(text), length) << '"' << text << '"';
+}
+
 TEST(LineCursor, FieldsEndAtOneSeparatorEach) {
     LineCursor cursor{"AB\tCD  EF\n"};
     EXPECT_EQ(collect_field(cursor), "AB");

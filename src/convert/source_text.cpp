@@ -1,0 +1,257 @@
+// Reading the field's files in either of the encodings they come in, and making printable ASCII of
+// their names and texts. Our own tables, not the C library's iconv: the Linux and Windows programs
+// must write the same bytes, and the Windows program has no iconv.
+#include "convert/source_text.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr char dos_end_of_file = '\x1A';  // old files end with it; it is never part of the text
+
+// Windows-1252 where it differs from Latin-1: the characters of bytes 0x80 to 0x9F. The five
+// bytes that Windows-1252 leaves undefined keep their Latin-1 meaning, a control character.
+constexpr std::array<char32_t, 32> windows_1252_high = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Letters U+00C0 to U+00FF and U+0100 to U+017F without their accents, one letter each; '*' marks
+// the few that become two letters (see two_letter_forms).
+constexpr std::string_view latin_1_letters = "AAAAAA*CEEEEIIIIDNOOOOOxOUUUUY**aaaaaa*ceeeeiiiidnooooo/ouuuuy*y";
+constexpr std::string_view latin_extended_a_letters =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlLlLlNnNnNn*NnOoOoOo**RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+static_assert(latin_1_letters.size() == 0x40 && latin_extended_a_letters.size() == 0x80);
+
+struct TwoLetterForm {
+    char32_t code_point;
+    std::string_view ascii;
+};
+constexpr TwoLetterForm two_letter_forms[] = {
+    {0x00C6, "AE"}, {0x00DE, "TH"}, {0x00DF, "ss"}, {0x00E6, "ae"}, {0x00FE, "th"},
+    {0x0132, "IJ"}, {0x0133, "ij"}, {0x0149, "n"},  {0x0152, "OE"}, {0x0153, "oe"},
+};
+
+// Signs, spaces and punctuation that have a plain form.
+constexpr TwoLetterForm other_forms[] = {
+    {0x00A0, " "},   {0x00A1, "!"},   {0x00A2, "c"},   {0x00A6, "|"},   {0x00A8, "\""},  {0x00AA, "a"},
+    {0x00AB, "\""},  {0x00AD, ""},    {0x00AF, "-"},   {0x00B2, "2"},   {0x00B3, "3"},   {0x00B4, "'"},
+    {0x00B5, "u"},   {0x00B7, "."},   {0x00B8, ","},   {0x00B9, "1"},   {0x00BA, "o"},   {0x00BB, "\""},
+    {0x00BC, "1/4"}, {0x00BD, "1/2"}, {0x00BE, "3/4"}, {0x0192, "f"},   {0x0218, "S"},   {0x0219, "s"},
+    {0x021A, "T"},   {0x021B, "t"},   {0x02C6, "^"},   {0x02DC, "~"},   {0x2010, "-"},   {0x2011, "-"},
+    {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"},   {0x2015, "-"},   {0x2018, "'"},   {0x2019, "'"},
+    {0x201A, ","},   {0x201B, "'"},   {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},
+    {0x2020, "+"},   {0x2021, "+"},   {0x2022, "*"},   {0x2026, "..."}, {0x2030, "%"},   {0x2032, "'"},
+    {0x2033, "\""},  {0x2039, "<"},   {0x203A, ">"},   {0x20AC, "EUR"}, {0x2122, "TM"},
+};
+
+bool is_blank_code_point(char32_t c) {
+    return c == '\t' || c == 0x2028 || c == 0x2029 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool is_invisible_code_point(char32_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The code point of the valid UTF-8 sequence at the position, which then moves past it; nothing,
+// and no move, where the bytes there are not valid UTF-8 (overlong forms and surrogates neither).
+std::optional<char32_t> next_utf8(std::string_view text, size_t& position) {
+    const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(position);
+    size_t length;
+    char32_t value;
+    char32_t smallest;
+    if (lead < 0x80) {
+        ++position;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1Fu, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0Fu, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07u, smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - position < length) return std::nullopt;
+    for (size_t i = 1; i < length; ++i) {
+        if (!is_continuation(byte(position + i))) return std::nullopt;
+        value = (value << 6) | (byte(position + i) & 0x3Fu);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    position += length;
+    return value;
+}
+
+char32_t windows_1252_character(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0) return windows_1252_high[byte - 0x80];
+    return byte;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string ascii_form(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+    if (is_blank_code_point(c)) return " ";
+    if (is_invisible_code_point(c)) return "";
+    for (const TwoLetterForm& form : two_letter_forms) {
+        if (form.code_point == c) return std::string(form.ascii);
+    }
+    if (c >= 0xC0 && c < 0x100) return std::string(1, latin_1_letters[c - 0xC0]);
+    if (c >= 0x100 && c < 0x180) return std::string(1, latin_extended_a_letters[c - 0x100]);
+    for (const TwoLetterForm& form : other_forms) {
+        if (form.code_point == c) return std::string(form.ascii);
+    }
+    return "?";
+}
+
+void append_escaped_byte(std::string& out, unsigned char byte) {
+    char escape[5];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
+    out += escape;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+    size_t position = 0;
+    while (position < bytes.size()) {
+        if (!next_utf8(bytes, position)) return false;
+    }
+    return true;
+}
+
+std::string utf8_from_bytes(std::string_view bytes, bool windows_1252) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t position = 0;
+    while (position < bytes.size()) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[position]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++position;
+            continue;
+        }
+        if (!windows_1252) {
+            if (const std::optional<char32_t> c = next_utf8(bytes, position)) {
+                append_utf8(out, *c);
+                continue;
+            }
+        }
+        append_utf8(out, windows_1252_character(byte));
+        ++position;
+    }
+    return out;
+}
+
+SourceText read_source_text(const std::string& path) {
+    std::vector<std::string> lines;
+    const ReadResult read = read_lines(path, [&lines](std::string_view line) {
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        lines.emplace_back(line);
+        return true;
+    });
+    SourceText text = decoded_source_text(std::move(lines));
+    text.read = read;
+    return text;
+}
+
+SourceText decoded_source_text(std::vector<std::string> lines) {
+    SourceText text;
+    text.lines = std::move(lines);
+    for (std::string& line : text.lines) {
+        std::erase(line, dos_end_of_file);
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a last line without its line feed
+    }
+    bool has_mark = false;
+    if (!text.lines.empty() && text.lines.front().starts_with(byte_order_mark)) {
+        text.lines.front().erase(0, byte_order_mark.size());
+        has_mark = true;
+    }
+    bool all_utf8 = true;
+    for (const std::string& line : text.lines) {
+        if (!is_valid_utf8(line)) {
+            all_utf8 = false;
+            break;
+        }
+    }
+    text.windows_1252 = !has_mark && !all_utf8;
+    for (std::string& line : text.lines) line = utf8_from_bytes(line, text.windows_1252);
+    return text;
+}
+
+std::string printable_ascii(std::string_view utf8) {
+    std::string out;
+    size_t position = 0;
+    while (position < utf8.size()) {
+        const std::optional<char32_t> c = next_utf8(utf8, position);
+        if (!c) {
+            out += '?';  // not UTF-8: never from read_source_text, which makes all text UTF-8
+            ++position;
+            continue;
+        }
+        out += ascii_form(*c);
+    }
+    return out;
+}
+
+std::string shown_text(std::string_view utf8) {
+    std::string out;
+    size_t position = 0;
+    while (position < utf8.size()) {
+        const size_t start = position;
+        const std::optional<char32_t> c = next_utf8(utf8, position);
+        if (!c) {
+            append_escaped_byte(out, static_cast<unsigned char>(utf8[position]));
+            ++position;
+        } else if (*c < 0x80 ? (*c < 0x20 || *c == 0x7F) : is_invisible_code_point(*c)) {
+            for (size_t i = start; i < position; ++i) append_escaped_byte(out, static_cast<unsigned char>(utf8[i]));
+        } else {
+            out.append(utf8.substr(start, position - start));
+        }
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string upper_case(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && upper_case(text.substr(0, prefix.size())) == upper_case(prefix);
+}
