@@ -1,0 +1,199 @@
+// The headless run: the same dialog procedure as the desktop programs, scripted button presses
+// delivered between ticks, and the pictures, drawing trace, state lines and tables it writes.
+#include "hosts/headless/headless_program.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_window.h"
+#include "hosts/headless/json_output.h"
+#include "platform/dialog_1001.h"
+#include "platform/messages.h"
+#include "sim/aircraft.h"
+#include "surface/raster_surface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Output paths are taken relative to where the program was started, before it enters --dir.
+void make_absolute(std::optional<std::string>& path) {
+    if (path) path = fs::absolute(*path).string();
+}
+
+struct Outputs {
+    std::FILE* trace = nullptr;
+    std::FILE* state = nullptr;
+    std::FILE* tables = nullptr;
+
+    ~Outputs() {
+        for (std::FILE* file : {trace, state, tables}) {
+            if (file != nullptr) std::fclose(file);
+        }
+    }
+};
+
+bool open_output(const std::optional<std::string>& path, std::FILE*& file, std::string& error) {
+    if (!path) return true;
+    file = std::fopen(path->c_str(), "wb");
+    if (file == nullptr) error = "cannot write " + *path;
+    return file != nullptr;
+}
+
+// The process goes back to the folder it started in when the run ends, however it ends.
+class WorkingFolder {
+public:
+    WorkingFolder() : start_(fs::current_path()) {}
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::current_path(start_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path start_;
+};
+
+class Run {
+public:
+    Run(const HeadlessOptions& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
+
+    int32_t fly(const std::vector<Event>& events);
+
+private:
+    int32_t deliver(uint32_t message, uintptr_t word_parameter = 0) {
+        return main_dialog_proc(&window_, message, word_parameter, 0);
+    }
+    void deliver_event(const Event& event);
+    void command(uint16_t control_id) {
+        if (window_.trace != nullptr) std::fprintf(window_.trace, "command %u\n", unsigned(control_id));
+        deliver(message::command, control_id);
+    }
+    void run_tick(int32_t tick);
+
+    const HeadlessOptions& options_;
+    const Outputs& outputs_;
+    platform::Window window_;
+};
+
+void Run::deliver_event(const Event& event) {
+    switch (event.kind) {
+        case EventKind::zoom_out: command(control::zoom_out); break;
+        case EventKind::zoom_in: command(control::zoom_in); break;
+        case EventKind::left: command(control::turn_left); break;
+        case EventKind::right: command(control::turn_right); break;
+        case EventKind::route:
+            window_.open_file_answer = event.path;
+            command(control::route);
+            break;
+        case EventKind::route_cancel:
+            window_.open_file_answer.reset();
+            command(control::route);
+            break;
+        case EventKind::ok: command(control::ok); break;
+        case EventKind::close: deliver(message::close); break;
+        case EventKind::resize:
+            window_.client_width = event.width;
+            window_.client_height = event.height;
+            raster::resize_surface(window_.surface, event.width, event.height);
+            deliver(message::size);
+            break;
+    }
+}
+
+void Run::run_tick(int32_t tick) {
+    if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
+    if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
+    deliver(message::timer, tick_timer_id);
+    if (outputs_.state != nullptr) write_state_line(outputs_.state, tick);
+    if (options_.frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tick-%04d.png", tick);
+        const std::string path = (fs::path(*options_.frames) / name).string();
+        if (!raster::write_png(window_.surface, path)) {
+            std::fprintf(stderr, "%s: cannot write %s\n", headless_program_name, path.c_str());
+        }
+    }
+}
+
+int32_t Run::fly(const std::vector<Event>& events) {
+    window_.client_width = dialog_1001::client_width_px;
+    window_.client_height = dialog_1001::client_height_px;
+    window_.surface = raster::create_surface(window_.client_width, window_.client_height);
+    window_.trace = outputs_.trace;
+    platform::set_message_window(&window_);
+    raster::set_trace(window_.surface, outputs_.trace);
+
+    prepare_program_entry();
+    deliver(message::init_dialog);
+    const AircraftState initial_state = aircraft;
+
+    size_t next_event = 0;
+    for (int32_t tick = 1; !window_.dialog_result; ++tick) {
+        if (options_.ticks && tick > *options_.ticks) break;
+        while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
+            deliver_event(events[next_event++]);
+        }
+        // Without the timer and a posted message no further tick would come.
+        if (window_.dialog_result || (!window_.timer_running && window_.posted_timer_messages == 0)) break;
+        run_tick(tick);
+    }
+
+    if (options_.png && !raster::write_png(window_.surface, *options_.png)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", headless_program_name, options_.png->c_str());
+    }
+    if (outputs_.tables != nullptr) write_tables_document(outputs_.tables, initial_state);
+    platform::set_message_window(nullptr);
+    raster::destroy_surface(window_.surface);
+    return window_.dialog_result.value_or(0);
+}
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", headless_program_name, error.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int run_headless(const HeadlessOptions& given) {
+    HeadlessOptions options = given;
+    std::string error;
+    std::vector<Event> events;
+    if (options.events && !read_events(*options.events, events, error)) return fail(error);
+
+    for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables}) {
+        make_absolute(*path);
+    }
+    const WorkingFolder start_folder;
+    if (options.dir) {
+        std::error_code failed;
+        fs::current_path(*options.dir, failed);
+        if (failed) return fail("cannot work in " + *options.dir + ": " + failed.message());
+    }
+    if (options.frames) {
+        std::error_code failed;
+        fs::create_directories(*options.frames, failed);
+        if (failed) return fail("cannot make " + *options.frames + ": " + failed.message());
+    }
+
+    Outputs outputs;
+    if (!open_output(options.trace, outputs.trace, error) || !open_output(options.state, outputs.state, error) ||
+        !open_output(options.dump_tables, outputs.tables, error)) {
+        return fail(error);
+    }
+    Run run(options, outputs);
+    return run.fly(events);
+}
+
+int headless_main(int argc, char** argv) {
+    HeadlessOptions options;
+    std::string error;
+    if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), options, error)) return fail(error);
+    return run_headless(options);
+}

@@ -1,0 +1,12 @@
+// The headless program's whole run, as a library: its main and the fuzz targets share it.
+#pragma once
+
+#include "hosts/headless/options.h"
+
+// Flies one flight as the options ask and returns the program's exit status. The process works
+// in the options' folder during the run and is back in the folder it started in afterwards. For
+// a second flight in the same process the core's records are reset first (reset_records).
+int run_headless(const HeadlessOptions& options);
+
+// The program: its command line, then the run.
+int headless_main(int argc, char** argv);
