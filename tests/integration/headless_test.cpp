@@ -35,10 +35,13 @@ protected:
         }
     }
 
-    // Runs the program in the scratch folder; its standard error is kept in err.
+    // Runs the program in the scratch folder; its standard output is kept in out, its standard
+    // error in err.
     int run(const std::string& arguments) {
-        const std::string command = std::string("\"") + HEADLESS_PROGRAM + "\" " + arguments + " 2> err.txt";
+        const std::string command =
+            std::string("\"") + HEADLESS_PROGRAM + "\" " + arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
+        out = dir.read("out.txt");
         err = dir.read("err.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -48,6 +51,7 @@ protected:
     void write_events(const std::string& events) const { dir.write("events.txt", events); }
 
     ScratchDir dir;
+    std::string out;
     std::string err;
 };
 
@@ -197,17 +201,76 @@ TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
     EXPECT_TRUE(fs::exists(dir.path() / "state.txt"));  // outputs are relative to where it was started
 }
 
-struct BadCall {
+TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
+    for (const char* help : {"--help", "-h", "--ticks 3 --help"}) {
+        EXPECT_EQ(run(help), 0) << help;
+        EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
+        for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
+                                 "--state FILE", "--dump-tables FILE", "--version", "--name=value", "zoom-out",
+                                 "zoom-in", "left", "right", "route PATH", "route-cancel", "ok", "close",
+                                 "resize W H", "0 ", "1 ", "2 ", "3 "}) {
+            EXPECT_THAT(out, HasSubstr(item)) << help;
+        }
+        EXPECT_EQ(err, "");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "logbook.txt"));
+    EXPECT_EQ(run("--version"), 0);
+    EXPECT_EQ(out, "simulator_pc_headless 1.0.0\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(HeadlessTest, AValueMayFollowTheOptionsNameAfterAnEqualsSign) {
+    write_events("2 zoom-in\n");
+    EXPECT_EQ(run("--ticks=3 --events=events.txt --state=state.txt --dump-tables=tables.json"), 0);
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_THAT(states[1], HasSubstr("\"map_width_nm\":4,"));
+    EXPECT_THAT(dir.read("tables.json"), StartsWith("{\"initial_state\":"));
+}
+
+struct UndeliveredEvents {
     const char* arguments;
     const char* events;
+    int status;
     const char* message;
+};
+
+class UndeliveredEventsTest : public HeadlessTest, public testing::WithParamInterface<UndeliveredEvents> {};
+
+TEST_P(UndeliveredEventsTest, AreToldOnStandardErrorAndTheStatusStays) {
+    write_events(GetParam().events);
+    EXPECT_EQ(run(std::string("--events events.txt ") + GetParam().arguments), GetParam().status);
+    EXPECT_EQ(err, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheLastTick, UndeliveredEventsTest,
+    testing::Values(
+        UndeliveredEvents{"--ticks 10", "3 zoom-in\n11 left\n", 0,
+                          "simulator_pc_headless: events.txt:2: this event was never delivered: the run ended after "
+                          "10 ticks\n"},
+        UndeliveredEvents{"--ticks 10", "# close late\n40 close\n3 zoom-in\n30 left\n", 0,
+                          "simulator_pc_headless: events.txt:4: this event and 1 later one were never delivered: "
+                          "the run ended after 10 ticks\n"},
+        UndeliveredEvents{"", "3 ok\n3 left\n9 close\n", 1,
+                          "simulator_pc_headless: events.txt:2: this event and 1 later one were never delivered: "
+                          "the run ended after 2 ticks\n"},
+        UndeliveredEvents{"--ticks 0", "1 left\n", 0,
+                          "simulator_pc_headless: events.txt:1: this event was never delivered: the run ended after "
+                          "0 ticks\n"},
+        UndeliveredEvents{"--ticks 10", "10 left\n", 0, ""}));
+
+struct BadCall {
+    std::string arguments;
+    std::string events;
+    std::string message;
 };
 
 class BadCallTest : public HeadlessTest, public testing::WithParamInterface<BadCall> {};
 
 TEST_P(BadCallTest, FailsWithStatus2AndRunsNothing) {
     write_events(GetParam().events);
-    EXPECT_EQ(run(std::string("--trace trace.txt ") + GetParam().arguments), 2);
+    EXPECT_EQ(run("--trace trace.txt " + GetParam().arguments), 2);
     ASSERT_EQ(split_lines(err).size(), 1u) << err;
     EXPECT_THAT(err, HasSubstr(GetParam().message));
     EXPECT_FALSE(fs::exists(dir.path() / "trace.txt"));
@@ -220,12 +283,27 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCall{"--ticks", "", "--ticks needs a value"}, BadCall{"--png ''", "", "--png needs a value"},
                     BadCall{"--ticks many", "", "--ticks needs a whole number"},
                     BadCall{"--dir no-such-folder", "", "cannot work in no-such-folder"},
+                    BadCall{"--ticks 5 extra", "", "unexpected argument 'extra'"},
+                    BadCall{"''", "", "unexpected argument ''"},
+                    BadCall{"--ticks=", "", "--ticks needs a value"},
+                    BadCall{"--help=yes", "", "--help takes no value"},
+                    BadCall{"--state no-such-folder/state.txt", "", "cannot write"},
+                    BadCall{"--dump-tables .", "", "cannot write"},
+                    BadCall{"--png no-such-folder/map.png", "", "cannot write"},
+                    BadCall{"--png .", "", "cannot write"},
+                    // A folder that not even the superuser can write in.
+                    BadCall{"--png /proc/map.png", "", "cannot write /proc/map.png"},
+                    BadCall{"--frames /proc", "", "cannot write /proc/tick-0001.png"},
                     BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},
                     BadCall{"--events events.txt", "0 left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "x left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "3 route\n", "events.txt:1: 'route' needs the path"},
                     BadCall{"--events events.txt", "3 resize 0 10\n", "events.txt:1: 'resize' needs"},
                     BadCall{"--events events.txt", "3 ok now\n", "events.txt:1: 'ok' takes no argument"},
-                    BadCall{"--events missing.txt", "", "cannot read events file missing.txt"}));
+                    BadCall{"--events missing.txt", "", "cannot read events file missing.txt"},
+                    // A file without end would fill the memory.
+                    BadCall{"--events /dev/zero", "", "cannot read events file /dev/zero"},
+                    BadCall{"--events events.txt", "1 left\n2 route " + std::string(2 << 20, 'B') + "\n",
+                            "events.txt:2: longer than 1048576 characters"}));
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
+#include "hosts/headless/output_files.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
@@ -20,6 +21,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string frame_path(const std::string& frames, int32_t tick) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%04d.png", tick);
+    return (fs::path(frames) / name).string();
+}
 
 // Output paths are taken relative to where the program was started, before it enters --dir.
 void make_absolute(std::optional<std::string>& path) {
@@ -43,6 +50,30 @@ bool open_output(const std::optional<std::string>& path, std::FILE*& file, std::
     file = std::fopen(path->c_str(), "wb");
     if (file == nullptr) error = "cannot write " + *path;
     return file != nullptr;
+}
+
+// The frames folder is made, and every output tried, before anything is written: a run that could
+// not keep what it makes is not started, and nothing of it is left.
+bool check_outputs(const HeadlessOptions& options, std::string& error) {
+    for (const auto* path : {&options.trace, &options.state, &options.dump_tables}) {
+        if (*path && !check_writable(**path, error)) return false;
+    }
+    if (options.png && !check_picture_writable(*options.png, error)) return false;
+    if (options.frames) {
+        std::error_code failed;
+        fs::create_directories(*options.frames, failed);
+        if (failed) {
+            error = "cannot make " + *options.frames + ": " + failed.message();
+            return false;
+        }
+        if (!check_picture_writable(frame_path(*options.frames, 1), error)) return false;
+    }
+    return true;
+}
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", headless_program_name, error.c_str());
+    return 2;
 }
 
 // The process goes back to the folder it started in when the run ends, however it ends.
@@ -76,6 +107,8 @@ private:
         deliver(message::command, control_id);
     }
     void run_tick(int32_t tick);
+    // The script went on beyond the end of the run: the user meant something that did not happen.
+    void report_undelivered(const Event& first, size_t later, int32_t ticks_run) const;
 
     const HeadlessOptions& options_;
     const Outputs& outputs_;
@@ -107,15 +140,21 @@ void Run::deliver_event(const Event& event) {
     }
 }
 
+void Run::report_undelivered(const Event& first, size_t later, int32_t ticks_run) const {
+    const std::string which = later == 0 ? "this event was"
+                                         : "this event and " + std::to_string(later) +
+                                               (later == 1 ? " later one were" : " later ones were");
+    std::fprintf(stderr, "%s: %s:%d: %s never delivered: the run ended after %d ticks\n", headless_program_name,
+                 options_.events->c_str(), first.line, which.c_str(), ticks_run);
+}
+
 void Run::run_tick(int32_t tick) {
     if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
     deliver(message::timer, tick_timer_id);
     if (outputs_.state != nullptr) write_state_line(outputs_.state, tick);
     if (options_.frames) {
-        char name[32];
-        std::snprintf(name, sizeof name, "tick-%04d.png", tick);
-        const std::string path = (fs::path(*options_.frames) / name).string();
+        const std::string path = frame_path(*options_.frames, tick);
         if (!raster::write_png(window_.surface, path)) {
             std::fprintf(stderr, "%s: cannot write %s\n", headless_program_name, path.c_str());
         }
@@ -135,6 +174,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
     const AircraftState initial_state = aircraft;
 
     size_t next_event = 0;
+    int32_t ticks_run = 0;
     for (int32_t tick = 1; !window_.dialog_result; ++tick) {
         if (options_.ticks && tick > *options_.ticks) break;
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
@@ -143,7 +183,9 @@ int32_t Run::fly(const std::vector<Event>& events) {
         // Without the timer and a posted message no further tick would come.
         if (window_.dialog_result || (!window_.timer_running && window_.posted_timer_messages == 0)) break;
         run_tick(tick);
+        ticks_run = tick;
     }
+    if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
 
     if (options_.png && !raster::write_png(window_.surface, *options_.png)) {
         std::fprintf(stderr, "%s: cannot write %s\n", headless_program_name, options_.png->c_str());
@@ -152,11 +194,6 @@ int32_t Run::fly(const std::vector<Event>& events) {
     platform::set_message_window(nullptr);
     raster::destroy_surface(window_.surface);
     return window_.dialog_result.value_or(0);
-}
-
-int fail(const std::string& error) {
-    std::fprintf(stderr, "%s: %s\n", headless_program_name, error.c_str());
-    return 2;
 }
 
 }  // namespace
@@ -176,11 +213,7 @@ int run_headless(const HeadlessOptions& given) {
         fs::current_path(*options.dir, failed);
         if (failed) return fail("cannot work in " + *options.dir + ": " + failed.message());
     }
-    if (options.frames) {
-        std::error_code failed;
-        fs::create_directories(*options.frames, failed);
-        if (failed) return fail("cannot make " + *options.frames + ": " + failed.message());
-    }
+    if (!check_outputs(options, error)) return fail(error);
 
     Outputs outputs;
     if (!open_output(options.trace, outputs.trace, error) || !open_output(options.state, outputs.state, error) ||
@@ -193,7 +226,15 @@ int run_headless(const HeadlessOptions& given) {
 
 int headless_main(int argc, char** argv) {
     HeadlessOptions options;
+    CommandLineRequest request = CommandLineRequest::run;
     std::string error;
-    if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), options, error)) return fail(error);
+    if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), options, request, error)) {
+        return fail(error);
+    }
+    switch (request) {
+        case CommandLineRequest::help: std::fputs(usage_text(), stdout); return 0;
+        case CommandLineRequest::version: std::fputs(version_text().c_str(), stdout); return 0;
+        case CommandLineRequest::run: break;
+    }
     return run_headless(options);
 }
