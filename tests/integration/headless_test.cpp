@@ -124,6 +124,48 @@ TEST_F(HeadlessTest, RouteErrorsAreShownAndAnsweredAtOnce) {
     for (const std::string& state : lines_of("state.txt")) EXPECT_THAT(state, HasSubstr("\"route_loaded\":false"));
 }
 
+// A name from a file, and how standard error shows it: readable characters as they are, a byte
+// that a terminal would obey or that is no UTF-8 character as \xHH.
+struct ShownName {
+    const char* what;
+    std::string name;
+    std::string shown;
+};
+
+TEST_F(HeadlessTest, NamesFromFilesReachTheTerminalWithoutTheirControlBytes) {
+    const ShownName names[] = {
+        {"a screen clear", "\x1b[2J\x1b[H", "\\x1B[2J\\x1B[H"},
+        {"a window title", "\x1b]0;owned\x07", "\\x1B]0;owned\\x07"},
+        {"a tab and delete", "A\tB\x7f", "A\\x09B\\x7F"},
+        {"UTF-8 letters", "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9", "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9"},
+        {"a C1 control in UTF-8", "\xc2\x9b" "2J", "\\xC2\\x9B" "2J"},
+        {"an 8-bit control", "\x9b" "2J", "\\x9B" "2J"},
+        {"a Latin-1 letter", "\xd6REBRO", "\\xD6REBRO"},
+        {"an overlong slash", "\xc0\xafX", "\\xC0\\xAFX"},
+        {"a surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"beyond Unicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        // Route names are cut to 19 bytes, here in the middle of the tenth letter.
+        {"a letter cut in two", "\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85",
+         "\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\\xC3"},
+    };
+    std::string events;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const std::string route_file = "B" + std::to_string(i) + ".txt";
+        dir.write(route_file, names[i].name + "\n");
+        events += "1 route " + route_file + "\n";
+    }
+    write_events(events);
+    EXPECT_EQ(run("--ticks 1 --events events.txt --trace trace.txt"), 0);
+    const std::vector<std::string> lines = split_lines(err);
+    ASSERT_EQ(lines.size(), 2 * std::size(names)) << err;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(lines[2 * i], "message: Route error: " + names[i].shown) << names[i].what;
+        EXPECT_EQ(lines[2 * i + 1], "message: Route error: No route");
+    }
+    // The trace is a file for programs: it keeps the bytes as they are.
+    EXPECT_THAT(dir.read("trace.txt"), HasSubstr("message \"Route error\" \"\x1b[2J\x1b[H\"\n"));
+}
+
 TEST_F(HeadlessTest, OkEndsWithOneAndACloseRequestWithZero) {
     write_events("3 ok\n4 zoom-in\n");
     EXPECT_EQ(run("--events events.txt --state state.txt"), 1);
@@ -301,6 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCall{"--events events.txt", "3 resize 0 10\n", "events.txt:1: 'resize' needs"},
                     BadCall{"--events events.txt", "3 ok now\n", "events.txt:1: 'ok' takes no argument"},
                     BadCall{"--events missing.txt", "", "cannot read events file missing.txt"},
+                    BadCall{"--events events.txt", "1 \x1b[2Jfly\n", "events.txt:1: unknown command '\\x1B[2Jfly'"},
+                    BadCall{"\"$(printf 'x\\033]0;owned\\007')\"", "", "unexpected argument 'x\\x1B]0;owned\\x07'"},
                     // A file without end would fill the memory.
                     BadCall{"--events /dev/zero", "", "cannot read events file /dev/zero"},
                     BadCall{"--events events.txt", "1 left\n2 route " + std::string(2 << 20, 'B') + "\n",

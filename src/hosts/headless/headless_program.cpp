@@ -13,6 +13,7 @@
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
 #include "hosts/headless/output_files.h"
+#include "hosts/headless/terminal_text.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
@@ -71,8 +72,10 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
     return true;
 }
 
+void tell(const std::string& message) { print_error_line(std::string(headless_program_name) + ": " + message); }
+
 int fail(const std::string& error) {
-    std::fprintf(stderr, "%s: %s\n", headless_program_name, error.c_str());
+    tell(error);
     return 2;
 }
 
@@ -144,8 +147,8 @@ void Run::report_undelivered(const Event& first, size_t later, int32_t ticks_run
     const std::string which = later == 0 ? "this event was"
                                          : "this event and " + std::to_string(later) +
                                                (later == 1 ? " later one were" : " later ones were");
-    std::fprintf(stderr, "%s: %s:%d: %s never delivered: the run ended after %d ticks\n", headless_program_name,
-                 options_.events->c_str(), first.line, which.c_str(), ticks_run);
+    tell(*options_.events + ":" + std::to_string(first.line) + ": " + which + " never delivered: the run ended after " +
+         std::to_string(ticks_run) + " ticks");
 }
 
 void Run::run_tick(int32_t tick) {
@@ -155,9 +158,7 @@ void Run::run_tick(int32_t tick) {
     if (outputs_.state != nullptr) write_state_line(outputs_.state, tick);
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
-        if (!raster::write_png(window_.surface, path)) {
-            std::fprintf(stderr, "%s: cannot write %s\n", headless_program_name, path.c_str());
-        }
+        if (!raster::write_png(window_.surface, path)) tell("cannot write " + path);
     }
 }
 
@@ -187,9 +188,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
     }
     if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
 
-    if (options_.png && !raster::write_png(window_.surface, *options_.png)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", headless_program_name, options_.png->c_str());
-    }
+    if (options_.png && !raster::write_png(window_.surface, *options_.png)) tell("cannot write " + *options_.png);
     if (outputs_.tables != nullptr) write_tables_document(outputs_.tables, initial_state);
     platform::set_message_window(nullptr);
     raster::destroy_surface(window_.surface);
