@@ -2,11 +2,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch_dir.h"
@@ -25,6 +32,28 @@ std::vector<std::string> split_lines(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
+}
+
+// Starts the program with the arguments, its standard streams those of the test.
+pid_t start_program(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{HEADLESS_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, HEADLESS_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// A whole PNG file: its signature at the start and its end chunk, with that chunk's CRC, last.
+bool is_whole_png(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    const std::string end_chunk("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.size() > signature.size() + end_chunk.size() && bytes.compare(0, 8, signature) == 0 &&
+           bytes.compare(bytes.size() - end_chunk.size(), end_chunk.size(), end_chunk) == 0;
 }
 
 class HeadlessTest : public testing::Test {
@@ -185,6 +214,47 @@ TEST_F(HeadlessTest, AResizeStretchesThePicture) {
     EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0001.png"));
     EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick-0002.png"));
     EXPECT_GT(fs::file_size(dir.path() / "map.png"), 0u);
+}
+
+TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePictures) {
+    std::mt19937 random(2102);  // the same moments on every run
+    std::uniform_int_distribution<int> moment_ms(0, 30);
+    for (int kill = 0; kill < 12; ++kill) {
+        const fs::path frames = dir.path() / ("frames-" + std::to_string(kill));
+        const pid_t program = start_program({"--frames", frames.string()});
+        ASSERT_GT(program, 0);
+        // Once the pictures are being written, at a moment of its own.
+        for (int waited_ms = 0; !fs::exists(frames / "tick-0001.png") && waited_ms < 20000; ++waited_ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
+        ::kill(program, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the flight ended before it was killed";
+        int pictures = 0;
+        for (const auto& entry : fs::directory_iterator(frames)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("tick-", 0) != 0 || entry.path().extension() != ".png") continue;
+            ++pictures;
+            EXPECT_TRUE(is_whole_png(entry.path())) << name << " of kill " << kill << " is not a whole picture";
+        }
+        EXPECT_GT(pictures, 0);
+    }
+}
+
+TEST_F(HeadlessTest, APictureReplacesTheOneBeforeOrGoesWhereALinkPoints) {
+    dir.write("map.png", "an older picture");
+    EXPECT_EQ(run("--ticks 1 --png map.png"), 0);
+    EXPECT_TRUE(is_whole_png(dir.path() / "map.png"));
+    // No temporary file is left beside it.
+    EXPECT_THAT(std::vector<fs::directory_entry>(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                testing::Not(testing::Contains(testing::Property(&fs::directory_entry::path,
+                                                                 dir.path() / "map.png.part"))));
+    // Standard output is a link to where the shell sent it, here a file: the picture goes there.
+    EXPECT_EQ(run("--ticks 1 --png /dev/stdout"), 0);
+    EXPECT_TRUE(is_whole_png(dir.path() / "out.txt"));
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));  // and the link itself is left as it is
 }
 
 TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {

@@ -158,7 +158,7 @@ void Run::run_tick(int32_t tick) {
     if (outputs_.state != nullptr) write_state_line(outputs_.state, tick);
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
-        if (!raster::write_png(window_.surface, path)) tell("cannot write " + path);
+        if (!write_picture(window_.surface, path)) tell("cannot write " + path);
     }
 }
 
@@ -188,7 +188,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
     }
     if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
 
-    if (options_.png && !raster::write_png(window_.surface, *options_.png)) tell("cannot write " + *options_.png);
+    if (options_.png && !write_picture(window_.surface, *options_.png)) tell("cannot write " + *options_.png);
     if (outputs_.tables != nullptr) write_tables_document(outputs_.tables, initial_state);
     platform::set_message_window(nullptr);
     raster::destroy_surface(window_.surface);

@@ -5,12 +5,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include "surface/raster_surface.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 // A picture is written under this name beside its place, then renamed into place.
 std::string temporary_picture_path(const std::string& path) { return path + ".part"; }
+
+// A plain file, or none yet, is replaced by renaming; renaming over a link would replace the link.
+bool written_through_temporary(const std::string& path) {
+    std::error_code failed;
+    const fs::file_status status = fs::symlink_status(path, failed);
+    return !fs::exists(status) || fs::is_regular_file(status);
+}
 
 }  // namespace
 
@@ -31,5 +40,17 @@ bool check_writable(const std::string& path, std::string& error) {
 }
 
 bool check_picture_writable(const std::string& path, std::string& error) {
-    return check_writable(path, error) && check_writable(temporary_picture_path(path), error);
+    if (!check_writable(path, error)) return false;
+    return !written_through_temporary(path) || check_writable(temporary_picture_path(path), error);
+}
+
+bool write_picture(const platform::Surface* surface, const std::string& path) {
+    if (!written_through_temporary(path)) return raster::write_png(surface, path);
+    const std::string temporary = temporary_picture_path(path);
+    if (!raster::write_png(surface, temporary)) return false;
+    // Replaces a picture already there, on Windows too (std::filesystem::rename).
+    std::error_code failed;
+    fs::rename(temporary, path, failed);
+    if (failed) std::remove(temporary.c_str());
+    return !failed;
 }
