@@ -21,9 +21,8 @@ bool written_through_temporary(const std::string& path) {
     return !fs::exists(status) || fs::is_regular_file(status);
 }
 
-}  // namespace
-
-bool check_writable(const std::string& path, std::string& error) {
+// Whether the file can be opened for writing, leaving it as it was; the reason when not.
+bool can_open_for_writing(const std::string& path, std::string& reason) {
     std::error_code failed;
     const bool existed = fs::exists(fs::symlink_status(path, failed));  // a link to nothing counts
     // A pipe or a device cannot be tried without being used.
@@ -31,7 +30,7 @@ bool check_writable(const std::string& path, std::string& error) {
     if (fs::exists(target) && !fs::is_regular_file(target) && !fs::is_directory(target)) return true;
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::generic_category().message(errno);
+        reason = std::generic_category().message(errno);
         return false;
     }
     std::fclose(file);
@@ -39,9 +38,26 @@ bool check_writable(const std::string& path, std::string& error) {
     return true;
 }
 
+}  // namespace
+
+bool check_writable(const std::string& path, std::string& error) {
+    std::string reason;
+    if (can_open_for_writing(path, reason)) return true;
+    error = "cannot write " + path + ": " + reason;
+    return false;
+}
+
 bool check_picture_writable(const std::string& path, std::string& error) {
-    if (!check_writable(path, error)) return false;
-    return !written_through_temporary(path) || check_writable(temporary_picture_path(path), error);
+    // Only the temporary file is made: a picture's own name never holds anything but a picture.
+    std::error_code failed;
+    const bool exists = fs::exists(fs::symlink_status(path, failed));
+    std::string reason;
+    if ((exists && !can_open_for_writing(path, reason)) ||
+        (written_through_temporary(path) && !can_open_for_writing(temporary_picture_path(path), reason))) {
+        error = "cannot write " + path + ": " + reason;
+        return false;
+    }
+    return true;
 }
 
 bool write_picture(const platform::Surface* surface, const std::string& path) {
