@@ -2,9 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -239,7 +242,7 @@ TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePictures) {
             ++pictures;
             EXPECT_TRUE(is_whole_png(entry.path())) << name << " of kill " << kill << " is not a whole picture";
         }
-        EXPECT_GT(pictures, 0);
+        EXPECT_GT(pictures, 0) << "kill " << kill;
     }
 }
 
@@ -338,6 +341,66 @@ TEST_F(HeadlessTest, AValueMayFollowTheOptionsNameAfterAnEqualsSign) {
     ASSERT_EQ(states.size(), 3u);
     EXPECT_THAT(states[1], HasSubstr("\"map_width_nm\":4,"));
     EXPECT_THAT(dir.read("tables.json"), StartsWith("{\"initial_state\":"));
+}
+
+struct RunEnding {
+    const char* how;
+    const char* arguments;
+    const char* events;
+};
+
+class KeptLogbookTest : public HeadlessTest, public testing::WithParamInterface<RunEnding> {};
+
+TEST_P(KeptLogbookTest, EntriesThatCannotBeWrittenAreToldAtTheEndWithStatus3) {
+    fs::create_directory(dir.path() / "logbook.txt");  // the take-off at tick 11 cannot be written
+    write_events(GetParam().events);
+    EXPECT_EQ(run(std::string("--events events.txt ") + GetParam().arguments), 3) << GetParam().how;
+    const std::string logbook = (fs::canonical(dir.path()) / "logbook.txt").string();
+    EXPECT_EQ(err, "logbook: logbook.txt cannot be written, 1 entry kept\n"
+                   "These logbook entries could not be written to " + logbook + ":\n"
+                   "Start 10 0\n")
+        << GetParam().how;
+}
+
+INSTANTIATE_TEST_SUITE_P(HoweverTheRunEnds, KeptLogbookTest,
+                         testing::Values(RunEnding{"the end of --ticks", "--ticks 20", ""},
+                                         RunEnding{"a close request", "", "20 close\n"},
+                                         RunEnding{"the ok command", "", "20 ok\n"},
+                                         RunEnding{"the automatic quit", "", ""}));
+
+TEST_F(HeadlessTest, KeptEntriesAreTriedOnceMoreAtTheEnd) {
+    fs::create_directory(dir.path() / "logbook.txt");
+    // Tables far larger than a pipe holds: at the end of the run, after its last tick, the
+    // program waits on the pipe until the tables are read.
+    std::string waypoints;
+    for (int i = 0; i < 1000; ++i) waypoints += "POINT_" + std::to_string(i) + " 57.8 12.4 A\n";
+    dir.write("waypoints.txt", waypoints);
+    std::string zones;
+    for (int i = 0; i < 200; ++i) {
+        zones += "ZONE_" + std::to_string(i) + " CTR 118.1 TOWER D 0 2500";
+        for (int vertex = 0; vertex < 25; ++vertex) zones += " 57.8" + std::to_string(vertex) + " 12.4" + std::to_string(i);
+        zones += "\n";
+    }
+    dir.write("zones.txt", zones);
+    const fs::path pipe = dir.path() / "tables.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string tables;
+    std::thread reader([&] {
+        std::ifstream from_program(pipe, std::ios::binary);
+        char first = 0;
+        if (!from_program.get(first)) return;
+        // The run is past its last tick: from now on the logbook can be written.
+        fs::remove(dir.path() / "logbook.txt");
+        tables = first + std::string(std::istreambuf_iterator<char>(from_program), {});
+    });
+    EXPECT_EQ(run("--ticks 20 --dump-tables tables.pipe"), 0);
+    // Should the program not have opened the pipe, the reader is let go.
+    const int unblock = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) close(unblock);
+    reader.join();
+    EXPECT_GT(tables.size(), size_t{100000});
+    EXPECT_EQ(err, "logbook: logbook.txt cannot be written, 1 entry kept\n");
+    EXPECT_EQ(dir.read("logbook.txt"), "Start 10 0\r\n");
 }
 
 struct UndeliveredEvents {

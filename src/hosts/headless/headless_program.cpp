@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The exit status of a run that ended with logbook entries it could not write.
+constexpr int unwritten_logbook_status = 3;
+
 std::string frame_path(const std::string& frames, int32_t tick) {
     char name[32];
     std::snprintf(name, sizeof name, "tick-%04d.png", tick);
@@ -39,11 +42,13 @@ struct Outputs {
     std::FILE* state = nullptr;
     std::FILE* tables = nullptr;
 
-    ~Outputs() {
-        for (std::FILE* file : {trace, state, tables}) {
-            if (file != nullptr) std::fclose(file);
+    void close() {
+        for (std::FILE** file : {&trace, &state, &tables}) {
+            if (*file != nullptr) std::fclose(*file);
+            *file = nullptr;
         }
     }
+    ~Outputs() { close(); }
 };
 
 bool open_output(const std::optional<std::string>& path, std::FILE*& file, std::string& error) {
@@ -220,7 +225,16 @@ int run_headless(const HeadlessOptions& given) {
         return fail(error);
     }
     Run run(options, outputs);
-    return run.fly(events);
+    const int32_t status = run.fly(events);
+    outputs.close();
+    // However the run ended, the entries still kept are tried once more; those that still cannot
+    // be written are told, with the lines themselves, so that nothing is lost without a word.
+    const std::string unwritten = unwritten_logbook_report();
+    if (unwritten.empty()) return status;
+    for (size_t start = 0, end; (end = unwritten.find('\n', start)) != std::string::npos; start = end + 1) {
+        print_error_line(std::string_view(unwritten).substr(start, end - start));
+    }
+    return unwritten_logbook_status;
 }
 
 int headless_main(int argc, char** argv) {
