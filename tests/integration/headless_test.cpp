@@ -260,6 +260,18 @@ TEST_F(HeadlessTest, APictureReplacesTheOneBeforeOrGoesWhereALinkPoints) {
     EXPECT_TRUE(fs::is_symlink("/dev/stdout"));  // and the link itself is left as it is
 }
 
+TEST_F(HeadlessTest, AnOutputThatFillsTheDiskEndsTheRunWithStatus2) {
+    // A full disk, through a link of the test's own: a link given as an output is written
+    // through, and never removed.
+    fs::create_symlink("/dev/full", dir.path() / "full");
+    for (const char* option : {"--trace", "--state", "--dump-tables", "--png"}) {
+        EXPECT_EQ(run(std::string("--ticks 3 ") + option + " full"), 2) << option;
+        EXPECT_EQ(err, "simulator_pc_headless: cannot write " + (fs::current_path() / "full").string() + "\n")
+            << option;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "full")) << option;
+    }
+}
+
 TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
     EXPECT_EQ(run("--ticks 0 --dump-tables tables.json"), 0);
     EXPECT_EQ(dir.read("tables.json"),

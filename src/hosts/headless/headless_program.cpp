@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The exit status of a run refused for its command line, its events file or an output that
+// cannot be written, and of a run whose outputs could not all be written after all.
+constexpr int failed_status = 2;
 // The exit status of a run that ended with logbook entries it could not write.
 constexpr int unwritten_logbook_status = 3;
 
@@ -37,26 +40,46 @@ void make_absolute(std::optional<std::string>& path) {
     if (path) path = fs::absolute(*path).string();
 }
 
-struct Outputs {
-    std::FILE* trace = nullptr;
-    std::FILE* state = nullptr;
-    std::FILE* tables = nullptr;
-
-    void close() {
-        for (std::FILE** file : {&trace, &state, &tables}) {
-            if (*file != nullptr) std::fclose(*file);
-            *file = nullptr;
-        }
-    }
-    ~Outputs() { close(); }
+// An output file of the run and where it goes.
+struct OutputFile {
+    const std::optional<std::string>& path;
+    std::FILE* file = nullptr;
 };
 
-bool open_output(const std::optional<std::string>& path, std::FILE*& file, std::string& error) {
-    if (!path) return true;
-    file = std::fopen(path->c_str(), "wb");
-    if (file == nullptr) error = "cannot write " + *path;
-    return file != nullptr;
-}
+struct Outputs {
+    OutputFile trace;
+    OutputFile state;
+    OutputFile tables;
+
+    explicit Outputs(const HeadlessOptions& options)
+        : trace{options.trace}, state{options.state}, tables{options.dump_tables} {}
+    ~Outputs() { close(); }
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
+
+    bool open(std::string& error) {
+        for (OutputFile* output : {&trace, &state, &tables}) {
+            if (!output->path) continue;
+            output->file = std::fopen(output->path->c_str(), "wb");
+            if (output->file == nullptr) {
+                error = "cannot write " + *output->path;
+                return false;
+            }
+        }
+        return true;
+    }
+    // The paths of the files that could not be written in full (a full disk), each told once.
+    std::vector<std::string> close() {
+        std::vector<std::string> failed;
+        for (OutputFile* output : {&trace, &state, &tables}) {
+            if (output->file == nullptr) continue;
+            const bool written = !std::ferror(output->file);
+            if (std::fclose(output->file) != 0 || !written) failed.push_back(*output->path);
+            output->file = nullptr;
+        }
+        return failed;
+    }
+};
 
 // The frames folder is made, and every output tried, before anything is written: a run that could
 // not keep what it makes is not started, and nothing of it is left.
@@ -81,7 +104,7 @@ void tell(const std::string& message) { print_error_line(std::string(headless_pr
 
 int fail(const std::string& error) {
     tell(error);
-    return 2;
+    return failed_status;
 }
 
 // The process goes back to the folder it started in when the run ends, however it ends.
@@ -104,6 +127,7 @@ public:
     Run(const HeadlessOptions& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
 
     int32_t fly(const std::vector<Event>& events);
+    bool pictures_written() const { return pictures_written_; }
 
 private:
     int32_t deliver(uint32_t message, uintptr_t word_parameter = 0) {
@@ -121,6 +145,7 @@ private:
     const HeadlessOptions& options_;
     const Outputs& outputs_;
     platform::Window window_;
+    bool pictures_written_ = true;
 };
 
 void Run::deliver_event(const Event& event) {
@@ -160,10 +185,13 @@ void Run::run_tick(int32_t tick) {
     if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
     deliver(message::timer, tick_timer_id);
-    if (outputs_.state != nullptr) write_state_line(outputs_.state, tick);
+    if (outputs_.state.file != nullptr) write_state_line(outputs_.state.file, tick);
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
-        if (!write_picture(window_.surface, path)) tell("cannot write " + path);
+        if (!write_picture(window_.surface, path)) {
+            tell("cannot write " + path);
+            pictures_written_ = false;
+        }
     }
 }
 
@@ -171,9 +199,9 @@ int32_t Run::fly(const std::vector<Event>& events) {
     window_.client_width = dialog_1001::client_width_px;
     window_.client_height = dialog_1001::client_height_px;
     window_.surface = raster::create_surface(window_.client_width, window_.client_height);
-    window_.trace = outputs_.trace;
+    window_.trace = outputs_.trace.file;
     platform::set_message_window(&window_);
-    raster::set_trace(window_.surface, outputs_.trace);
+    raster::set_trace(window_.surface, outputs_.trace.file);
 
     prepare_program_entry();
     deliver(message::init_dialog);
@@ -193,8 +221,11 @@ int32_t Run::fly(const std::vector<Event>& events) {
     }
     if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
 
-    if (options_.png && !write_picture(window_.surface, *options_.png)) tell("cannot write " + *options_.png);
-    if (outputs_.tables != nullptr) write_tables_document(outputs_.tables, initial_state);
+    if (options_.png && !write_picture(window_.surface, *options_.png)) {
+        tell("cannot write " + *options_.png);
+        pictures_written_ = false;
+    }
+    if (outputs_.tables.file != nullptr) write_tables_document(outputs_.tables.file, initial_state);
     platform::set_message_window(nullptr);
     raster::destroy_surface(window_.surface);
     return window_.dialog_result.value_or(0);
@@ -219,14 +250,17 @@ int run_headless(const HeadlessOptions& given) {
     }
     if (!check_outputs(options, error)) return fail(error);
 
-    Outputs outputs;
-    if (!open_output(options.trace, outputs.trace, error) || !open_output(options.state, outputs.state, error) ||
-        !open_output(options.dump_tables, outputs.tables, error)) {
-        return fail(error);
-    }
+    Outputs outputs(options);
+    if (!outputs.open(error)) return fail(error);
     Run run(options, outputs);
-    const int32_t status = run.fly(events);
-    outputs.close();
+    int32_t status = run.fly(events);
+    bool all_written = run.pictures_written();
+    for (const std::string& path : outputs.close()) {
+        tell("cannot write " + path);
+        all_written = false;
+    }
+    // What the run made is not all there: a failure, though the flight ran.
+    if (!all_written) status = failed_status;
     // However the run ended, the entries still kept are tried once more; those that still cannot
     // be written are told, with the lines themselves, so that nothing is lost without a word.
     const std::string unwritten = unwritten_logbook_report();

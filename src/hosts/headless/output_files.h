@@ -18,5 +18,5 @@ bool check_picture_writable(const std::string& path, std::string& error);
 // Writes the surface as a PNG picture at the path. A picture in a plain file is written under a
 // temporary name in the same folder and renamed into place, so that a run stopped at any moment
 // leaves the picture before it or the new one, never one cut short. A link, a pipe or a device is
-// written through as it is. False when the picture could not be written.
+// written through as it is, and never removed. False when the picture could not be written.
 bool write_picture(const platform::Surface* surface, const std::string& path);
