@@ -17,6 +17,7 @@
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "sim/aircraft.h"
+#include "state/records.h"
 #include "surface/raster_surface.h"
 
 namespace fs = std::filesystem;
@@ -196,6 +197,9 @@ void Run::run_tick(int32_t tick) {
 }
 
 int32_t Run::fly(const std::vector<Event>& events) {
+    // Every flight starts from the core as at program start: the program's one flight finds it
+    // so, a further flight in the same process (a fuzz target's) needs it reset.
+    reset_records();
     window_.client_width = dialog_1001::client_width_px;
     window_.client_height = dialog_1001::client_height_px;
     window_.surface = raster::create_surface(window_.client_width, window_.client_height);

@@ -3,9 +3,10 @@
 
 #include "hosts/headless/options.h"
 
-// Flies one flight as the options ask and returns the program's exit status. The process works
-// in the options' folder during the run and is back in the folder it started in afterwards. For
-// a second flight in the same process the core's records are reset first (reset_records).
+// Flies one flight as the options ask and returns the program's exit status. Each flight starts
+// from the core's records as at program start, and the host keeps nothing from one to the next,
+// so that one process can fly many. The process works in the options' folder during the run and
+// is back in the folder it started in afterwards.
 int run_headless(const HeadlessOptions& options);
 
 // The program: its command line, then the run.
