@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -11,10 +10,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void remove_scratch_folder() {
-    std::error_code ignored;
-    fs::remove_all(scratch_folder(), ignored);
-}
+// The folder, removed when the process ends normally (a crash runs no destructor).
+struct ScratchFolder {
+    fs::path path;
+
+    ScratchFolder() : path(fs::temp_directory_path() / ("simpc-fuzz-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
 
 }  // namespace
 
@@ -24,14 +32,8 @@ const fs::path& start_folder() {
 }
 
 const fs::path& scratch_folder() {
-    static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / ("simpc-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(made);
-        fs::create_directories(made);
-        std::atexit(remove_scratch_folder);
-        return made;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 fs::path write_scratch_file(const std::string& name, std::string_view content) {

@@ -21,6 +21,12 @@ targets=(readers_fuzz script_fuzz flight_fuzz)
 declare -A share=([readers_fuzz]=3 [script_fuzz]=2 [flight_fuzz]=7)
 declare -A seeds=([readers_fuzz]=readers [script_fuzz]=script [flight_fuzz]=flight)
 
+# The targets' scratch folders and libFuzzer's own temporary files stay in the build tree: a
+# replayed crash keeps its scratch folder for a look.
+export TMPDIR=$work/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+
 # A flight that takes this long is a hang (one takes a few tens of milliseconds).
 timeout_s=10
 # The undefined behaviour sanitizer's report with the stack of the fault.
