@@ -328,6 +328,22 @@ TEST_F(HeadlessTest, TheWorkingFolderIsTheOneGiven) {
     EXPECT_TRUE(fs::exists(dir.path() / "state.txt"));  // outputs are relative to where it was started
 }
 
+TEST_F(HeadlessTest, AStartingFolderRemovedMeanwhileIsToldAndNoCrash) {
+    // The shell stays in the folder it removed, and starts the program there.
+    auto run_in_removed_folder = [&](const std::string& arguments) {
+        const std::string command = "mkdir gone && cd gone && rmdir ../gone && \"" + std::string(HEADLESS_PROGRAM) +
+                                    "\" " + arguments + " 2> \"" + (dir.path() / "err.txt").string() + "\"";
+        const int status = std::system(command.c_str());
+        err = dir.read("err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run_in_removed_folder("--ticks 1"), 0);
+    EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
+    EXPECT_EQ(run_in_removed_folder("--ticks 1 --state state.txt"), 2);
+    EXPECT_THAT(err, StartsWith("simulator_pc_headless: cannot place state.txt: the folder the program was started in "
+                                "is gone"));
+}
+
 TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
     for (const char* help : {"--help", "-h", "--ticks 3 --help"}) {
         EXPECT_EQ(run(help), 0) << help;

@@ -37,8 +37,16 @@ std::string frame_path(const std::string& frames, int32_t tick) {
 }
 
 // Output paths are taken relative to where the program was started, before it enters --dir.
-void make_absolute(std::optional<std::string>& path) {
-    if (path) path = fs::absolute(*path).string();
+bool make_absolute(std::optional<std::string>& path, std::string& error) {
+    if (!path) return true;
+    std::error_code failed;
+    const fs::path absolute = fs::absolute(*path, failed);
+    if (failed) {
+        error = "cannot place " + *path + ": the folder the program was started in is gone (" + failed.message() + ")";
+        return false;
+    }
+    path = absolute.string();
+    return true;
 }
 
 // An output file of the run and where it goes.
@@ -83,7 +91,7 @@ struct Outputs {
 };
 
 // The frames folder is made, and every output tried, before anything is written: a run that could
-// not keep what it makes is not started, and nothing of it is left.
+// not keep what it makes is not started.
 bool check_outputs(const HeadlessOptions& options, std::string& error) {
     for (const auto* path : {&options.trace, &options.state, &options.dump_tables}) {
         if (*path && !check_writable(**path, error)) return false;
@@ -108,13 +116,17 @@ int fail(const std::string& error) {
     return failed_status;
 }
 
-// The process goes back to the folder it started in when the run ends, however it ends.
+// The process goes back to the folder it started in when the run ends, however it ends (unless
+// that folder was removed before the run).
 class WorkingFolder {
 public:
-    WorkingFolder() : start_(fs::current_path()) {}
+    WorkingFolder() {
+        std::error_code failed;
+        start_ = fs::current_path(failed);
+    }
     ~WorkingFolder() {
         std::error_code ignored;
-        fs::current_path(start_, ignored);
+        if (!start_.empty()) fs::current_path(start_, ignored);
     }
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
@@ -244,7 +256,7 @@ int run_headless(const HeadlessOptions& given) {
     if (options.events && !read_events(*options.events, events, error)) return fail(error);
 
     for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables}) {
-        make_absolute(*path);
+        if (!make_absolute(*path, error)) return fail(error);
     }
     const WorkingFolder start_folder;
     if (options.dir) {
