@@ -24,12 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A few hundred ticks reach the take-off, the sequencing of route legs and a landing, and keep a
+// A few hundred ticks reach a take-off, the sequencing of route legs and a landing, and keep a
 // flight short enough for many flights a second.
 constexpr int32_t most_ticks = 300;
-// A larger client area costs memory and time in every tick, and its numbers reach no part of the
-// drawing that a smaller one does not.
-constexpr int32_t largest_fuzzed_client_px = 1000;
+// The program takes client areas up to 10000 x 10000 pixels; one that large costs 400 MB and a
+// second a picture, far too much for many flights a second. Flights keep to this many pixels,
+// which still lets either side reach 10000.
+constexpr int64_t largest_fuzzed_client_area_px = 4'000'000;
 
 constexpr std::string_view file_mark = "--- ";
 constexpr const char* file_names[] = {"simul.txt", "waypoints.txt", "zones.txt", "Broute.txt", "events.txt"};
@@ -72,7 +73,8 @@ Flight write_flight_files(std::string_view input) {
     while (line_end != std::string_view::npos) {
         const size_t start = line_end + 1;
         line_end = input.find('\n', start);
-        const std::string_view line = input.substr(start, line_end == std::string_view::npos ? line_end : line_end - start + 1);
+        const size_t length = line_end == std::string_view::npos ? line_end : line_end - start + 1;
+        const std::string_view line = input.substr(start, length);
         if (line.substr(0, file_mark.size()) == file_mark) {
             finish_file();
             name = std::string(line.substr(file_mark.size()));
@@ -90,8 +92,7 @@ bool has_large_client_area(const fs::path& events_file) {
     std::string error;
     if (!read_events(events_file.string(), events, error)) return false;
     for (const Event& event : events) {
-        if (event.kind == EventKind::resize &&
-            (event.width > largest_fuzzed_client_px || event.height > largest_fuzzed_client_px)) {
+        if (event.kind == EventKind::resize && int64_t{event.width} * event.height > largest_fuzzed_client_area_px) {
             return true;
         }
     }

@@ -169,7 +169,8 @@ TEST_F(HeadlessTest, NamesFromFilesReachTheTerminalWithoutTheirControlBytes) {
         {"a screen clear", "\x1b[2J\x1b[H", "\\x1B[2J\\x1B[H"},
         {"a window title", "\x1b]0;owned\x07", "\\x1B]0;owned\\x07"},
         {"a tab and delete", "A\tB\x7f", "A\\x09B\\x7F"},
-        {"UTF-8 letters", "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9", "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9"},
+        {"UTF-8 letters", "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9",
+         "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9"},
         {"a C1 control in UTF-8", "\xc2\x9b" "2J", "\\xC2\\x9B" "2J"},
         {"an 8-bit control", "\x9b" "2J", "\\x9B" "2J"},
         {"a Latin-1 letter", "\xd6REBRO", "\\xD6REBRO"},
@@ -406,7 +407,9 @@ TEST_F(HeadlessTest, KeptEntriesAreTriedOnceMoreAtTheEnd) {
     std::string zones;
     for (int i = 0; i < 200; ++i) {
         zones += "ZONE_" + std::to_string(i) + " CTR 118.1 TOWER D 0 2500";
-        for (int vertex = 0; vertex < 25; ++vertex) zones += " 57.8" + std::to_string(vertex) + " 12.4" + std::to_string(i);
+        for (int vertex = 0; vertex < 25; ++vertex) {
+            zones += " 57.8" + std::to_string(vertex) + " 12.4" + std::to_string(i);
+        }
         zones += "\n";
     }
     dir.write("zones.txt", zones);
