@@ -24,6 +24,9 @@ CORE_LAYERS = {
 CONVERTER = "convert"
 SURFACE = "surface"
 SURFACE_HEADER = "surface/raster_surface.h"
+# Text files read line by line within the data files' limits: a host's own files (the headless
+# program's events) are read by the same reader.
+LINE_READER_HEADER = "data/text_lines.h"
 HOST_COMMON = "hosts/common"
 STATE = "state"
 RECORDS_SOURCE = "state/records.cpp"
@@ -42,8 +45,8 @@ TOOLKIT_FREE_RULE = ("the core, the interface, the converter and hosts/common in
                      "only the C++ standard library")
 SAME_CODE_RULE = ("the core, the interface, the converter and hosts/common are the same code on every system: "
                   "no conditional compilation")
-HOST_RULE = ("a host includes only its own folder, the interface, app's headers, " + SURFACE_HEADER +
-             " and hosts/common")
+HOST_RULE = ("a host includes only its own folder, the interface, app's headers, " + LINE_READER_HEADER + ", " +
+             SURFACE_HEADER + " and hosts/common")
 OUTPUTS_RULE = ("the headless program's outputs include what a host may and the record headers "
                 "(those src/state/records.cpp includes), never " + LOGBOOK_HEADER + " or " + RESET_HEADER)
 LOGBOOK_RULE = "no host reads the logbook's kept entries"
@@ -93,7 +96,7 @@ def rule_of(part):
     if part == HOST_COMMON:
         return ((lambda path: part_of(path) in (HOST_COMMON, INTERFACE)),
                 "hosts/common includes only itself and the interface")
-    return ((lambda path: part_of(path) in (part, INTERFACE, HOST_COMMON) or path == SURFACE_HEADER or
+    return ((lambda path: part_of(path) in (part, INTERFACE, HOST_COMMON) or path in (SURFACE_HEADER, LINE_READER_HEADER) or
              (part_of(path) == "app" and path.endswith(".h"))), HOST_RULE)
 
 

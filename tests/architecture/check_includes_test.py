@@ -12,8 +12,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "check_includes.py")
 FIXTURE = os.path.join(HERE, "fixture")
 
-HOST = ("a host includes only its own folder, the interface, app's headers, surface/raster_surface.h and "
-        "hosts/common")
+HOST = ("a host includes only its own folder, the interface, app's headers, data/text_lines.h, "
+        "surface/raster_surface.h and hosts/common")
 OUTPUTS = ("the headless program's outputs include what a host may and the record headers (those "
            "src/state/records.cpp includes), never sim/logbook.h or state/records.h")
 RECORDS = ("the records include only their own folder, the interface and the headers of sim, data, view, "

@@ -2,11 +2,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/png_reading.h"
@@ -28,6 +38,28 @@ std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+// Starts the program with the arguments, its standard streams those of the test.
+pid_t start_program(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{HEADLESS_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, HEADLESS_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// A whole PNG file: its signature at the start and its end chunk, with that chunk's CRC, last.
+bool is_whole_png(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    const std::string end_chunk("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.size() > signature.size() + end_chunk.size() && bytes.compare(0, 8, signature) == 0 &&
+           bytes.compare(bytes.size() - end_chunk.size(), end_chunk.size(), end_chunk) == 0;
+}
+
 class HeadlessTest : public testing::Test {
 protected:
     void SetUp() override { use_fixture("flight"); }
@@ -39,10 +71,13 @@ protected:
         }
     }
 
-    // Runs the program in the scratch folder; its standard error is kept in err.
+    // Runs the program in the scratch folder; its standard output is kept in out, its standard
+    // error in err.
     int run(const std::string& arguments) {
-        const std::string command = std::string("\"") + HEADLESS_PROGRAM + "\" " + arguments + " 2> err.txt";
+        const std::string command =
+            std::string("\"") + HEADLESS_PROGRAM + "\" " + arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
+        out = dir.read("out.txt");
         err = dir.read("err.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -52,6 +87,7 @@ protected:
     void write_events(const std::string& events) const { dir.write("events.txt", events); }
 
     ScratchDir dir;
+    std::string out;
     std::string err;
 };
 
@@ -124,6 +160,49 @@ TEST_F(HeadlessTest, RouteErrorsAreShownAndAnsweredAtOnce) {
     for (const std::string& state : lines_of("state.txt")) EXPECT_THAT(state, HasSubstr("\"route_loaded\":false"));
 }
 
+// A name from a file, and how standard error shows it: readable characters as they are, a byte
+// that a terminal would obey or that is no UTF-8 character as \xHH.
+struct ShownName {
+    const char* what;
+    std::string name;
+    std::string shown;
+};
+
+TEST_F(HeadlessTest, NamesFromFilesReachTheTerminalWithoutTheirControlBytes) {
+    const ShownName names[] = {
+        {"a screen clear", "\x1b[2J\x1b[H", "\\x1B[2J\\x1B[H"},
+        {"a window title", "\x1b]0;owned\x07", "\\x1B]0;owned\\x07"},
+        {"a tab and delete", "A\tB\x7f", "A\\x09B\\x7F"},
+        {"UTF-8 letters", "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9",
+         "\xc3\x96REBRO_\xc3\xa5\xe2\x82\xac\xf0\x9f\x9b\xa9"},
+        {"a C1 control in UTF-8", "\xc2\x9b" "2J", "\\xC2\\x9B" "2J"},
+        {"an 8-bit control", "\x9b" "2J", "\\x9B" "2J"},
+        {"a Latin-1 letter", "\xd6REBRO", "\\xD6REBRO"},
+        {"an overlong slash", "\xc0\xafX", "\\xC0\\xAFX"},
+        {"a surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"beyond Unicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        // Route names are cut to 19 bytes, here in the middle of the tenth letter.
+        {"a letter cut in two", "\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85",
+         "\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\\xC3"},
+    };
+    std::string events;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const std::string route_file = "B" + std::to_string(i) + ".txt";
+        dir.write(route_file, names[i].name + "\n");
+        events += "1 route " + route_file + "\n";
+    }
+    write_events(events);
+    EXPECT_EQ(run("--ticks 1 --events events.txt --trace trace.txt"), 0);
+    const std::vector<std::string> lines = split_lines(err);
+    ASSERT_EQ(lines.size(), 2 * std::size(names)) << err;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(lines[2 * i], "message: Route error: " + names[i].shown) << names[i].what;
+        EXPECT_EQ(lines[2 * i + 1], "message: Route error: No route");
+    }
+    // The trace is a file for programs: it keeps the bytes as they are.
+    EXPECT_THAT(dir.read("trace.txt"), HasSubstr("message \"Route error\" \"\x1b[2J\x1b[H\"\n"));
+}
+
 TEST_F(HeadlessTest, OkEndsWithOneAndACloseRequestWithZero) {
     write_events("3 ok\n4 zoom-in\n");
     EXPECT_EQ(run("--events events.txt --state state.txt"), 1);
@@ -176,6 +255,59 @@ TEST_F(HeadlessTest, AfterAResizeNoPixelOfAnEarlierTickSurvives) {
     ASSERT_EQ(run("--ticks 8 --events events.txt --frames resized-last"), 0);
     EXPECT_TRUE(dir.read("resized-first/tick-0008.png") == dir.read("resized-last/tick-0008.png"))
         << "the pictures of tick 8 differ";
+}
+
+TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePictures) {
+    std::mt19937 random(2102);  // the same moments on every run
+    std::uniform_int_distribution<int> moment_ms(0, 30);
+    for (int kill = 0; kill < 12; ++kill) {
+        const fs::path frames = dir.path() / ("frames-" + std::to_string(kill));
+        const pid_t program = start_program({"--frames", frames.string()});
+        ASSERT_GT(program, 0);
+        // Once the pictures are being written, at a moment of its own.
+        for (int waited_ms = 0; !fs::exists(frames / "tick-0001.png") && waited_ms < 20000; ++waited_ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
+        ::kill(program, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the flight ended before it was killed";
+        int pictures = 0;
+        for (const auto& entry : fs::directory_iterator(frames)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("tick-", 0) != 0 || entry.path().extension() != ".png") continue;
+            ++pictures;
+            EXPECT_TRUE(is_whole_png(entry.path())) << name << " of kill " << kill << " is not a whole picture";
+        }
+        EXPECT_GT(pictures, 0) << "kill " << kill;
+    }
+}
+
+TEST_F(HeadlessTest, APictureReplacesTheOneBeforeOrGoesWhereALinkPoints) {
+    dir.write("map.png", "an older picture");
+    EXPECT_EQ(run("--ticks 1 --png map.png"), 0);
+    EXPECT_TRUE(is_whole_png(dir.path() / "map.png"));
+    // No temporary file is left beside it.
+    EXPECT_THAT(std::vector<fs::directory_entry>(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                testing::Not(testing::Contains(testing::Property(&fs::directory_entry::path,
+                                                                 dir.path() / "map.png.part"))));
+    // Standard output is a link to where the shell sent it, here a file: the picture goes there.
+    EXPECT_EQ(run("--ticks 1 --png /dev/stdout"), 0);
+    EXPECT_TRUE(is_whole_png(dir.path() / "out.txt"));
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));  // and the link itself is left as it is
+}
+
+TEST_F(HeadlessTest, AnOutputThatFillsTheDiskEndsTheRunWithStatus2) {
+    // A full disk, through a link of the test's own: a link given as an output is written
+    // through, and never removed.
+    fs::create_symlink("/dev/full", dir.path() / "full");
+    for (const char* option : {"--trace", "--state", "--dump-tables", "--png"}) {
+        EXPECT_EQ(run(std::string("--ticks 3 ") + option + " full"), 2) << option;
+        EXPECT_EQ(err, "simulator_pc_headless: cannot write " + (fs::current_path() / "full").string() + "\n")
+            << option;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "full")) << option;
+    }
 }
 
 TEST_F(HeadlessTest, TheTablesAreDumpedAsRead) {
@@ -286,17 +418,154 @@ INSTANTIATE_TEST_SUITE_P(
                     FarOff{"ALatitudeOfTwentyDigits", "B_near.txt", "12345678901234567890", "12.46", "120"}),
     [](const testing::TestParamInfo<FarOff>& inputs) { return std::string(inputs.param.name); });
 
-struct BadCall {
+TEST_F(HeadlessTest, AStartingFolderRemovedMeanwhileIsToldAndNoCrash) {
+    // The shell stays in the folder it removed, and starts the program there.
+    auto run_in_removed_folder = [&](const std::string& arguments) {
+        const std::string command = "mkdir gone && cd gone && rmdir ../gone && \"" + std::string(HEADLESS_PROGRAM) +
+                                    "\" " + arguments + " 2> \"" + (dir.path() / "err.txt").string() + "\"";
+        const int status = std::system(command.c_str());
+        err = dir.read("err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run_in_removed_folder("--ticks 1"), 0);
+    EXPECT_EQ(err, "message: Waypoint errors: No waypoints\n");
+    EXPECT_EQ(run_in_removed_folder("--ticks 1 --state state.txt"), 2);
+    EXPECT_THAT(err, StartsWith("simulator_pc_headless: cannot place state.txt: the folder the program was started in "
+                                "is gone"));
+}
+
+TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
+    for (const char* help : {"--help", "-h", "--ticks 3 --help"}) {
+        EXPECT_EQ(run(help), 0) << help;
+        EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
+        for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
+                                 "--state FILE", "--dump-tables FILE", "--version", "--name=value", "zoom-out",
+                                 "zoom-in", "left", "right", "route PATH", "route-cancel", "ok", "close",
+                                 "resize W H", "0 ", "1 ", "2 ", "3 "}) {
+            EXPECT_THAT(out, HasSubstr(item)) << help;
+        }
+        EXPECT_EQ(err, "");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "logbook.txt"));
+    EXPECT_EQ(run("--version"), 0);
+    EXPECT_EQ(out, "simulator_pc_headless 1.0.0\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(HeadlessTest, AValueMayFollowTheOptionsNameAfterAnEqualsSign) {
+    write_events("2 zoom-in\n");
+    EXPECT_EQ(run("--ticks=3 --events=events.txt --state=state.txt --dump-tables=tables.json"), 0);
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_THAT(states[1], HasSubstr("\"map_width_nm\":4,"));
+    EXPECT_THAT(dir.read("tables.json"), StartsWith("{\"initial_state\":"));
+}
+
+struct RunEnding {
+    const char* how;
     const char* arguments;
     const char* events;
+};
+
+class KeptLogbookTest : public HeadlessTest, public testing::WithParamInterface<RunEnding> {};
+
+TEST_P(KeptLogbookTest, EntriesThatCannotBeWrittenAreToldAtTheEndWithStatus3) {
+    fs::create_directory(dir.path() / "logbook.txt");  // the take-off at tick 11 cannot be written
+    write_events(GetParam().events);
+    EXPECT_EQ(run(std::string("--events events.txt ") + GetParam().arguments), 3) << GetParam().how;
+    const std::string logbook = (fs::canonical(dir.path()) / "logbook.txt").string();
+    EXPECT_EQ(err, "logbook: logbook.txt cannot be written, 1 entry kept\n"
+                   "These logbook entries could not be written to " + logbook + ":\n"
+                   "Start 10 0\n")
+        << GetParam().how;
+}
+
+INSTANTIATE_TEST_SUITE_P(HoweverTheRunEnds, KeptLogbookTest,
+                         testing::Values(RunEnding{"the end of --ticks", "--ticks 20", ""},
+                                         RunEnding{"a close request", "", "20 close\n"},
+                                         RunEnding{"the ok command", "", "20 ok\n"},
+                                         RunEnding{"the automatic quit", "", ""}));
+
+TEST_F(HeadlessTest, KeptEntriesAreTriedOnceMoreAtTheEnd) {
+    fs::create_directory(dir.path() / "logbook.txt");
+    // Tables far larger than a pipe holds: at the end of the run, after its last tick, the
+    // program waits on the pipe until the tables are read.
+    std::string waypoints;
+    for (int i = 0; i < 1000; ++i) waypoints += "POINT_" + std::to_string(i) + " 57.8 12.4 A\n";
+    dir.write("waypoints.txt", waypoints);
+    std::string zones;
+    for (int i = 0; i < 200; ++i) {
+        zones += "ZONE_" + std::to_string(i) + " CTR 118.1 TOWER D 0 2500";
+        for (int vertex = 0; vertex < 25; ++vertex) {
+            zones += " 57.8" + std::to_string(vertex) + " 12.4" + std::to_string(i);
+        }
+        zones += "\n";
+    }
+    dir.write("zones.txt", zones);
+    const fs::path pipe = dir.path() / "tables.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string tables;
+    std::thread reader([&] {
+        std::ifstream from_program(pipe, std::ios::binary);
+        char first = 0;
+        if (!from_program.get(first)) return;
+        // The run is past its last tick: from now on the logbook can be written.
+        fs::remove(dir.path() / "logbook.txt");
+        tables = first + std::string(std::istreambuf_iterator<char>(from_program), {});
+    });
+    EXPECT_EQ(run("--ticks 20 --dump-tables tables.pipe"), 0);
+    // Should the program not have opened the pipe, the reader is let go.
+    const int unblock = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) close(unblock);
+    reader.join();
+    EXPECT_GT(tables.size(), size_t{100000});
+    EXPECT_EQ(err, "logbook: logbook.txt cannot be written, 1 entry kept\n");
+    EXPECT_EQ(dir.read("logbook.txt"), "Start 10 0\r\n");
+}
+
+struct UndeliveredEvents {
+    const char* arguments;
+    const char* events;
+    int status;
     const char* message;
+};
+
+class UndeliveredEventsTest : public HeadlessTest, public testing::WithParamInterface<UndeliveredEvents> {};
+
+TEST_P(UndeliveredEventsTest, AreToldOnStandardErrorAndTheStatusStays) {
+    write_events(GetParam().events);
+    EXPECT_EQ(run(std::string("--events events.txt ") + GetParam().arguments), GetParam().status);
+    EXPECT_EQ(err, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheLastTick, UndeliveredEventsTest,
+    testing::Values(
+        UndeliveredEvents{"--ticks 10", "3 zoom-in\n11 left\n", 0,
+                          "simulator_pc_headless: events.txt:2: this event was never delivered: the run ended after "
+                          "10 ticks\n"},
+        UndeliveredEvents{"--ticks 10", "# close late\n40 close\n3 zoom-in\n30 left\n", 0,
+                          "simulator_pc_headless: events.txt:4: this event and 1 later one were never delivered: "
+                          "the run ended after 10 ticks\n"},
+        UndeliveredEvents{"", "3 ok\n3 left\n9 close\n", 1,
+                          "simulator_pc_headless: events.txt:2: this event and 1 later one were never delivered: "
+                          "the run ended after 2 ticks\n"},
+        UndeliveredEvents{"--ticks 0", "1 left\n", 0,
+                          "simulator_pc_headless: events.txt:1: this event was never delivered: the run ended after "
+                          "0 ticks\n"},
+        UndeliveredEvents{"--ticks 10", "10 left\n", 0, ""}));
+
+struct BadCall {
+    std::string arguments;
+    std::string events;
+    std::string message;
 };
 
 class BadCallTest : public HeadlessTest, public testing::WithParamInterface<BadCall> {};
 
 TEST_P(BadCallTest, FailsWithStatus2AndRunsNothing) {
     write_events(GetParam().events);
-    EXPECT_EQ(run(std::string("--trace trace.txt ") + GetParam().arguments), 2);
+    EXPECT_EQ(run("--trace trace.txt " + GetParam().arguments), 2);
     ASSERT_EQ(split_lines(err).size(), 1u) << err;
     EXPECT_THAT(err, HasSubstr(GetParam().message));
     EXPECT_FALSE(fs::exists(dir.path() / "trace.txt"));
@@ -309,12 +578,29 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCall{"--ticks", "", "--ticks needs a value"}, BadCall{"--png ''", "", "--png needs a value"},
                     BadCall{"--ticks many", "", "--ticks needs a whole number"},
                     BadCall{"--dir no-such-folder", "", "cannot work in no-such-folder"},
+                    BadCall{"--ticks 5 extra", "", "unexpected argument 'extra'"},
+                    BadCall{"''", "", "unexpected argument ''"},
+                    BadCall{"--ticks=", "", "--ticks needs a value"},
+                    BadCall{"--help=yes", "", "--help takes no value"},
+                    BadCall{"--state no-such-folder/state.txt", "", "cannot write"},
+                    BadCall{"--dump-tables .", "", "cannot write"},
+                    BadCall{"--png no-such-folder/map.png", "", "cannot write"},
+                    BadCall{"--png .", "", "cannot write"},
+                    // A folder that not even the superuser can write in.
+                    BadCall{"--png /proc/map.png", "", "cannot write /proc/map.png"},
+                    BadCall{"--frames /proc", "", "cannot write /proc/tick-0001.png"},
                     BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},
                     BadCall{"--events events.txt", "0 left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "x left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "3 route\n", "events.txt:1: 'route' needs the path"},
                     BadCall{"--events events.txt", "3 resize 0 10\n", "events.txt:1: 'resize' needs"},
                     BadCall{"--events events.txt", "3 ok now\n", "events.txt:1: 'ok' takes no argument"},
-                    BadCall{"--events missing.txt", "", "cannot read events file missing.txt"}));
+                    BadCall{"--events missing.txt", "", "cannot read events file missing.txt"},
+                    BadCall{"--events events.txt", "1 \x1b[2Jfly\n", "events.txt:1: unknown command '\\x1B[2Jfly'"},
+                    BadCall{"\"$(printf 'x\\033]0;owned\\007')\"", "", "unexpected argument 'x\\x1B]0;owned\\x07'"},
+                    // A file without end would fill the memory.
+                    BadCall{"--events /dev/zero", "", "cannot read events file /dev/zero"},
+                    BadCall{"--events events.txt", "1 left\n2 route " + std::string(2 << 20, 'B') + "\n",
+                            "events.txt:2: longer than 1048576 characters"}));
 
 }  // namespace

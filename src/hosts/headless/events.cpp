@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <string_view>
+
+#include "data/text_lines.h"
 
 namespace {
 
@@ -85,23 +86,38 @@ bool parse_event(std::string_view line, Event& event, std::string& problem) {
 }  // namespace
 
 bool read_events(const std::string& path, std::vector<Event>& events, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read events file " + path;
-        return false;
-    }
-    std::string line;
-    for (int line_number = 1; std::getline(file, line); ++line_number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    int32_t line_number = 0;
+    std::string problem;
+    // The data files' reader: plain files only, and lines and files of a bounded size.
+    const ReadResult result = read_lines(path, [&](std::string_view line) {
+        ++line_number;
+        // The reader has dropped a carriage return before the line feed; a last line has neither.
+        if (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string_view::npos || line[first] == '#') return true;
         Event event;
-        std::string problem;
-        if (!parse_event(std::string_view(line).substr(first), event, problem)) {
-            error = path + ":" + std::to_string(line_number) + ": " + problem;
-            return false;
-        }
+        event.line = line_number;
+        if (!parse_event(line.substr(first), event, problem)) return false;
         events.push_back(std::move(event));
+        return true;
+    });
+    switch (result.outcome) {
+        case ReadOutcome::read: break;
+        case ReadOutcome::cannot_open: error = "cannot read events file " + path; return false;
+        case ReadOutcome::line_too_long:
+            error = path + ":" + std::to_string(result.stopped_at_line) + ": longer than " +
+                    std::to_string(longest_line_bytes) + " characters";
+            return false;
+        case ReadOutcome::file_too_large:
+            error = path + " is larger than " + std::to_string(largest_file_bytes) + " bytes";
+            return false;
+        case ReadOutcome::read_failed:
+            error = "cannot read events file " + path + " beyond line " + std::to_string(result.stopped_at_line - 1);
+            return false;
+    }
+    if (!problem.empty()) {
+        error = path + ":" + std::to_string(line_number) + ": " + problem;
+        return false;
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
     return true;

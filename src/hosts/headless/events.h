@@ -8,6 +8,7 @@
 enum class EventKind { zoom_out, zoom_in, left, right, route, route_cancel, ok, close, resize };
 
 struct Event {
+    int32_t line = 0;  // where it stands in the events file, from 1
     int32_t tick = 0;  // delivered after tick - 1 and before this tick
     EventKind kind = EventKind::ok;
     std::string path;  // route: what the open-file dialog answers

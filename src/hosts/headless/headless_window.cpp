@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/main_dialog.h"
+#include "hosts/headless/terminal_text.h"
 #include "platform/messages.h"
 #include "surface/raster_surface.h"
 
@@ -35,7 +36,7 @@ void send_command(Window* window, uint16_t control_id) {
 }
 
 void show_message_box(std::string_view text, std::string_view caption) {
-    std::fprintf(stderr, "message: %.*s: %.*s\n", int(caption.size()), caption.data(), int(text.size()), text.data());
+    print_error_line("message: " + std::string(caption) + ": " + std::string(text));
     if (the_window != nullptr && the_window->trace != nullptr) {
         std::fprintf(the_window->trace, "message %s %s\n", raster::trace_quoted(caption).c_str(),
                      raster::trace_quoted(text).c_str());
@@ -52,11 +53,8 @@ void pause_ms(int32_t) {}  // the virtual clock does not wait
 
 // There is no title to show it in: standard error tells, once when it changes.
 void show_logbook_notice(Window*, std::string_view notice) {
-    if (notice.empty()) {
-        std::fprintf(stderr, "logbook: the kept entries are written\n");
-    } else {
-        std::fprintf(stderr, "logbook: %.*s\n", int(notice.size()), notice.data());
-    }
+    print_error_line(notice.empty() ? std::string("logbook: the kept entries are written")
+                                    : "logbook: " + std::string(notice));
 }
 
 }  // namespace platform

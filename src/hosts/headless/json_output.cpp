@@ -7,11 +7,15 @@
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
+#include "sim/aircraft.h"
 #include "layers/next_waypoint.h"
 #include "sim/flight_phase.h"
 #include "view/view_state.h"
 
 namespace {
+
+// The aircraft as the dialog's initialisation left it, the run's one.
+AircraftState initial_state;
 
 const char* json_bool(bool value) { return value ? "true" : "false"; }
 
@@ -101,7 +105,9 @@ void write_state_line(std::FILE* file, int32_t tick) {
                  json_float(view.map_width_nm).c_str(), view.horizon_row);
 }
 
-void write_tables_document(std::FILE* file, const AircraftState& initial_state) {
+void remember_initial_state() { initial_state = aircraft; }
+
+void write_tables_document(std::FILE* file) {
     const AircraftState& s = initial_state;
     std::fprintf(file,
                  "{\"initial_state\":{\"latitude\":%s,\"longitude\":%s,\"altitude_ft\":%s,\"track_rad\":%s,"

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "sim/aircraft.h"
 
 // A JSON string: '"', '\' and every byte below 0x20 or above 0x7E escaped.
 std::string json_string(std::string_view text);
@@ -15,5 +14,7 @@ std::string json_string(std::string_view text);
 std::string json_float(float value);
 
 void write_state_line(std::FILE* file, int32_t tick);
-// The initial state is the aircraft as the dialog initialisation left it, before the first tick.
-void write_tables_document(std::FILE* file, const AircraftState& initial_state);
+// The tables' initial state is the aircraft as the dialog initialisation left it, before the first
+// tick: remembered then, once a run.
+void remember_initial_state();
+void write_tables_document(std::FILE* file);

@@ -1,0 +1,298 @@
+// The headless run: the same dialog procedure as the desktop programs, scripted button presses
+// delivered between ticks, and the pictures, drawing trace, state lines and tables it writes.
+#include "hosts/headless/headless_program.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_window.h"
+#include "hosts/headless/json_output.h"
+#include "hosts/headless/output_files.h"
+#include "hosts/headless/terminal_text.h"
+#include "platform/dialog_1001.h"
+#include "platform/messages.h"
+#include "surface/raster_surface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The exit status of a run refused for its command line, its events file or an output that
+// cannot be written, and of a run whose outputs could not all be written after all.
+constexpr int failed_status = 2;
+// The exit status of a run that ended with logbook entries it could not write.
+constexpr int unwritten_logbook_status = 3;
+
+std::string frame_path(const std::string& frames, int32_t tick) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%04d.png", tick);
+    return (fs::path(frames) / name).string();
+}
+
+// Output paths are taken relative to where the program was started, before it enters --dir.
+bool make_absolute(std::optional<std::string>& path, std::string& error) {
+    if (!path) return true;
+    std::error_code failed;
+    const fs::path absolute = fs::absolute(*path, failed);
+    if (failed) {
+        error = "cannot place " + *path + ": the folder the program was started in is gone (" + failed.message() + ")";
+        return false;
+    }
+    path = absolute.string();
+    return true;
+}
+
+// An output file of the run and where it goes.
+struct OutputFile {
+    const std::optional<std::string>& path;
+    std::FILE* file = nullptr;
+};
+
+struct Outputs {
+    OutputFile trace;
+    OutputFile state;
+    OutputFile tables;
+
+    explicit Outputs(const HeadlessOptions& options)
+        : trace{options.trace}, state{options.state}, tables{options.dump_tables} {}
+    ~Outputs() { close(); }
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
+
+    bool open(std::string& error) {
+        for (OutputFile* output : {&trace, &state, &tables}) {
+            if (!output->path) continue;
+            output->file = std::fopen(output->path->c_str(), "wb");
+            if (output->file == nullptr) {
+                error = "cannot write " + *output->path;
+                return false;
+            }
+        }
+        return true;
+    }
+    // The paths of the files that could not be written in full (a full disk), each told once.
+    std::vector<std::string> close() {
+        std::vector<std::string> failed;
+        for (OutputFile* output : {&trace, &state, &tables}) {
+            if (output->file == nullptr) continue;
+            const bool written = !std::ferror(output->file);
+            if (std::fclose(output->file) != 0 || !written) failed.push_back(*output->path);
+            output->file = nullptr;
+        }
+        return failed;
+    }
+};
+
+// The frames folder is made, and every output tried, before anything is written: a run that could
+// not keep what it makes is not started.
+bool check_outputs(const HeadlessOptions& options, std::string& error) {
+    for (const auto* path : {&options.trace, &options.state, &options.dump_tables}) {
+        if (*path && !check_writable(**path, error)) return false;
+    }
+    if (options.png && !check_picture_writable(*options.png, error)) return false;
+    if (options.frames) {
+        std::error_code failed;
+        fs::create_directories(*options.frames, failed);
+        if (failed) {
+            error = "cannot make " + *options.frames + ": " + failed.message();
+            return false;
+        }
+        if (!check_picture_writable(frame_path(*options.frames, 1), error)) return false;
+    }
+    return true;
+}
+
+void tell(const std::string& message) { print_error_line(std::string(headless_program_name) + ": " + message); }
+
+int fail(const std::string& error) {
+    tell(error);
+    return failed_status;
+}
+
+// The process goes back to the folder it started in when the run ends, however it ends (unless
+// that folder was removed before the run).
+class WorkingFolder {
+public:
+    WorkingFolder() {
+        std::error_code failed;
+        start_ = fs::current_path(failed);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        if (!start_.empty()) fs::current_path(start_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path start_;
+};
+
+class Run {
+public:
+    Run(const HeadlessOptions& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
+
+    int32_t fly(const std::vector<Event>& events);
+    bool pictures_written() const { return pictures_written_; }
+
+private:
+    int32_t deliver(uint32_t message, uintptr_t word_parameter = 0) {
+        return main_dialog_proc(&window_, message, word_parameter, 0);
+    }
+    void deliver_event(const Event& event);
+    void command(uint16_t control_id) {
+        if (window_.trace != nullptr) std::fprintf(window_.trace, "command %u\n", unsigned(control_id));
+        deliver(message::command, control_id);
+    }
+    void run_tick(int32_t tick);
+    // The script went on beyond the end of the run: the user meant something that did not happen.
+    void report_undelivered(const Event& first, size_t later, int32_t ticks_run) const;
+
+    const HeadlessOptions& options_;
+    const Outputs& outputs_;
+    platform::Window window_;
+    bool pictures_written_ = true;
+};
+
+void Run::deliver_event(const Event& event) {
+    switch (event.kind) {
+        case EventKind::zoom_out: command(control::zoom_out); break;
+        case EventKind::zoom_in: command(control::zoom_in); break;
+        case EventKind::left: command(control::turn_left); break;
+        case EventKind::right: command(control::turn_right); break;
+        case EventKind::route:
+            window_.open_file_answer = event.path;
+            command(control::route);
+            break;
+        case EventKind::route_cancel:
+            window_.open_file_answer.reset();
+            command(control::route);
+            break;
+        case EventKind::ok: command(control::ok); break;
+        case EventKind::close: deliver(message::close); break;
+        case EventKind::resize:
+            window_.client_width = event.width;
+            window_.client_height = event.height;
+            raster::resize_surface(window_.surface, event.width, event.height);
+            deliver(message::size);
+            break;
+    }
+}
+
+void Run::report_undelivered(const Event& first, size_t later, int32_t ticks_run) const {
+    const std::string which = later == 0 ? "this event was"
+                                         : "this event and " + std::to_string(later) +
+                                               (later == 1 ? " later one were" : " later ones were");
+    tell(*options_.events + ":" + std::to_string(first.line) + ": " + which + " never delivered: the run ended after " +
+         std::to_string(ticks_run) + " ticks");
+}
+
+void Run::run_tick(int32_t tick) {
+    if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
+    if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
+    deliver(message::timer, tick_timer_id);
+    if (outputs_.state.file != nullptr) write_state_line(outputs_.state.file, tick);
+    if (options_.frames) {
+        const std::string path = frame_path(*options_.frames, tick);
+        if (!write_picture(window_.surface, path)) {
+            tell("cannot write " + path);
+            pictures_written_ = false;
+        }
+    }
+}
+
+int32_t Run::fly(const std::vector<Event>& events) {
+    window_.client_width = dialog_1001::client_width_px;
+    window_.client_height = dialog_1001::client_height_px;
+    window_.surface = raster::create_surface(window_.client_width, window_.client_height);
+    window_.trace = outputs_.trace.file;
+    platform::set_message_window(&window_);
+    raster::set_trace(window_.surface, outputs_.trace.file);
+
+    prepare_program_entry();
+    deliver(message::init_dialog);
+    remember_initial_state();
+
+    size_t next_event = 0;
+    int32_t ticks_run = 0;
+    for (int32_t tick = 1; !window_.dialog_result; ++tick) {
+        if (options_.ticks && tick > *options_.ticks) break;
+        while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
+            deliver_event(events[next_event++]);
+        }
+        // Without the timer and a posted message no further tick would come.
+        if (window_.dialog_result || (!window_.timer_running && window_.posted_timer_messages == 0)) break;
+        run_tick(tick);
+        ticks_run = tick;
+    }
+    if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
+
+    if (options_.png && !write_picture(window_.surface, *options_.png)) {
+        tell("cannot write " + *options_.png);
+        pictures_written_ = false;
+    }
+    if (outputs_.tables.file != nullptr) write_tables_document(outputs_.tables.file);
+    platform::set_message_window(nullptr);
+    raster::destroy_surface(window_.surface);
+    return window_.dialog_result.value_or(0);
+}
+
+}  // namespace
+
+int run_headless(const HeadlessOptions& given) {
+    HeadlessOptions options = given;
+    std::string error;
+    std::vector<Event> events;
+    if (options.events && !read_events(*options.events, events, error)) return fail(error);
+
+    for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables}) {
+        if (!make_absolute(*path, error)) return fail(error);
+    }
+    const WorkingFolder start_folder;
+    if (options.dir) {
+        std::error_code failed;
+        fs::current_path(*options.dir, failed);
+        if (failed) return fail("cannot work in " + *options.dir + ": " + failed.message());
+    }
+    if (!check_outputs(options, error)) return fail(error);
+
+    Outputs outputs(options);
+    if (!outputs.open(error)) return fail(error);
+    Run run(options, outputs);
+    int32_t status = run.fly(events);
+    bool all_written = run.pictures_written();
+    for (const std::string& path : outputs.close()) {
+        tell("cannot write " + path);
+        all_written = false;
+    }
+    // What the run made is not all there: a failure, though the flight ran.
+    if (!all_written) status = failed_status;
+    // However the run ended, the entries still kept are tried once more; those that still cannot
+    // be written are told, with the lines themselves, so that nothing is lost without a word.
+    const std::string unwritten = unwritten_logbook_report();
+    if (unwritten.empty()) return status;
+    for (size_t start = 0, end; (end = unwritten.find('\n', start)) != std::string::npos; start = end + 1) {
+        print_error_line(std::string_view(unwritten).substr(start, end - start));
+    }
+    return unwritten_logbook_status;
+}
+
+int headless_main(int argc, char** argv) {
+    HeadlessOptions options;
+    CommandLineRequest request = CommandLineRequest::run;
+    std::string error;
+    if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), options, request, error)) {
+        return fail(error);
+    }
+    switch (request) {
+        case CommandLineRequest::help: std::fputs(usage_text(), stdout); return 0;
+        case CommandLineRequest::version: std::fputs(version_text().c_str(), stdout); return 0;
+        case CommandLineRequest::run: break;
+    }
+    return run_headless(options);
+}

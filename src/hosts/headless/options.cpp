@@ -1,0 +1,128 @@
+#include "hosts/headless/options.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+bool parse_count(const std::string& text, int32_t& value) {
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || parsed < 0 || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+struct ValueOption {
+    std::string_view name;
+    std::optional<std::string> HeadlessOptions::*path;  // null for --ticks, the one number
+};
+
+constexpr ValueOption value_options[] = {
+    {"--dir", &HeadlessOptions::dir},       {"--ticks", nullptr},
+    {"--events", &HeadlessOptions::events}, {"--png", &HeadlessOptions::png},
+    {"--frames", &HeadlessOptions::frames}, {"--trace", &HeadlessOptions::trace},
+    {"--state", &HeadlessOptions::state},   {"--dump-tables", &HeadlessOptions::dump_tables},
+};
+
+const ValueOption* find_value_option(std::string_view name) {
+    for (const ValueOption& option : value_options) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+std::optional<CommandLineRequest> text_request(std::string_view name) {
+    if (name == "--help" || name == "-h") return CommandLineRequest::help;
+    if (name == "--version") return CommandLineRequest::version;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& options,
+                        CommandLineRequest& request, std::string& error) {
+    request = CommandLineRequest::run;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.empty() || word[0] != '-') {
+            error = "unexpected argument '" + word + "'";
+            return false;
+        }
+        // A long option's value may follow an equals sign in the same word.
+        const size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
+        if (const std::optional<CommandLineRequest> text = text_request(name)) {
+            if (equals != std::string::npos) {
+                error = name + " takes no value";
+                return false;
+            }
+            request = *text;
+            return true;
+        }
+        const ValueOption* option = find_value_option(name);
+        if (option == nullptr) {
+            error = "unknown option " + name;
+            return false;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
+        } else if (i + 1 < words.size()) {
+            value = words[++i];
+        }
+        if (value.empty()) {
+            error = name + " needs a value";
+            return false;
+        }
+        if (option->path != nullptr) {
+            options.*option->path = value;
+        } else if (!parse_count(value, options.ticks.emplace())) {
+            error = "--ticks needs a whole number of 0 or more, not '" + value + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* usage_text() {
+    return "usage: simulator_pc_headless [--dir DIR] [--ticks N] [--events FILE] [--png FILE] [--frames DIR]\n"
+           "                             [--trace FILE] [--state FILE] [--dump-tables FILE]\n"
+           "       simulator_pc_headless --help | --version\n"
+           "\n"
+           "Flies the simulator without a window, on a virtual clock.\n"
+           "\n"
+           "Options (--name=value is the same as --name value):\n"
+           "  --dir DIR           the working folder: the data files are read and logbook.txt\n"
+           "                      appended there (default: the current folder)\n"
+           "  --ticks N           stop after N ticks (default: fly until the program ends by itself)\n"
+           "  --events FILE       scripted button presses, one a line: TICK COMMAND [ARGUMENT]\n"
+           "  --png FILE          a picture of the map as it stands at the end\n"
+           "  --frames DIR        a picture after every tick: DIR/tick-0001.png, ...\n"
+           "  --trace FILE        every drawing operation, one a line\n"
+           "  --state FILE        one JSON object a line after every tick\n"
+           "  --dump-tables FILE  one JSON document at the end: the initial state, waypoints, zones\n"
+           "                      and route as read\n"
+           "  -h, --help          this text\n"
+           "  --version           the program's version\n"
+           "\n"
+           "Output paths are relative to the folder the program starts in; the routes of the events,\n"
+           "like the data files, relative to --dir.\n"
+           "\n"
+           "Event commands, delivered after tick TICK - 1 and before tick TICK:\n"
+           "  zoom-out, zoom-in, left, right   the buttons\n"
+           "  route PATH                       the Route button; the file dialog answers PATH\n"
+           "  route-cancel                     the Route button; the file dialog is cancelled\n"
+           "  ok                               the hidden OK command\n"
+           "  close                            a close request\n"
+           "  resize W H                       the client area becomes W x H pixels\n"
+           "\n"
+           "Exit status:\n"
+           "  0  after a close request, the automatic quit or the end of --ticks\n"
+           "  1  after the ok command\n"
+           "  2  a bad option or events file, or an output that cannot be written\n"
+           "  3  logbook entries could not be written (they are printed on standard error)\n";
+}
+
+std::string version_text() { return std::string(headless_program_name) + " " + SIMPC_VERSION + "\n"; }

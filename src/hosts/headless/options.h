@@ -1,0 +1,33 @@
+// The command line of the headless program: its options, and the usage and version texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HeadlessOptions {
+    std::optional<std::string> dir;
+    std::optional<int32_t> ticks;
+    std::optional<std::string> events;
+    std::optional<std::string> png;
+    std::optional<std::string> frames;
+    std::optional<std::string> trace;
+    std::optional<std::string> state;
+    std::optional<std::string> dump_tables;
+};
+
+// What a command line asks for: a run, or one of the texts printed instead of it.
+enum class CommandLineRequest { run, help, version };
+
+// The words after the program's name, taken in order: the first --help or --version asks for its
+// text. False with the one-line message when the command line is not one the program takes.
+bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& options,
+                        CommandLineRequest& request, std::string& error);
+
+constexpr const char* headless_program_name = "simulator_pc_headless";
+
+// What --help prints: the options, the event commands and the exit statuses.
+const char* usage_text();
+// What --version prints: the program's name and version.
+std::string version_text();

@@ -1,0 +1,125 @@
+// Whole flights of the headless program from arbitrary bytes: the input becomes the data files,
+// a route file, an events file and a number of ticks, and is flown through the same run as the
+// program's, with every output written. The input is text:
+//
+//   120                  the number of ticks, 0 to 300 (more flies 300; no digits fly none)
+//   --- simul.txt        each further line "--- NAME" starts a file of that name, to the next
+//   ...                  such line; NAME is simul.txt, waypoints.txt, zones.txt, Broute.txt or
+//   --- events.txt       events.txt, and a file not given is absent
+//   1 route Broute.txt
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_scratch.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_program.h"
+#include "state/records.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A few hundred ticks reach a take-off, the sequencing of route legs and a landing, and keep a
+// flight short enough for many flights a second.
+constexpr int32_t most_ticks = 300;
+// The program takes client areas up to 10000 x 10000 pixels; one that large costs 400 MB and a
+// second a picture, far too much for many flights a second. Flights keep to this many pixels,
+// which still lets either side reach 10000.
+constexpr int64_t largest_fuzzed_client_area_px = 4'000'000;
+
+constexpr std::string_view file_mark = "--- ";
+constexpr const char* file_names[] = {"simul.txt", "waypoints.txt", "zones.txt", "Broute.txt", "events.txt"};
+// What a flight writes: the logbook in its folder and the picture; the other outputs go nowhere.
+constexpr const char* written_names[] = {"logbook.txt", "map.png", "map.png.part"};
+
+bool is_file_name(std::string_view name) {
+    for (const char* known : file_names) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
+struct Flight {
+    int32_t ticks = 0;
+    bool has_events = false;
+};
+
+// Writes the input's files into the scratch folder, each file of an earlier flight removed first.
+Flight write_flight_files(std::string_view input) {
+    for (const char* name : file_names) fs::remove(scratch_folder() / name);
+    for (const char* name : written_names) fs::remove(scratch_folder() / name);
+
+    Flight flight;
+    size_t line_end = input.find('\n');
+    // The leading digits of the first line.
+    for (size_t i = 0; i < input.size() && i != line_end && input[i] >= '0' && input[i] <= '9'; ++i) {
+        flight.ticks = std::min(flight.ticks * 10 + (input[i] - '0'), most_ticks);
+    }
+
+    std::string name;
+    std::string content;
+    auto finish_file = [&] {
+        if (is_file_name(name)) {
+            write_scratch_file(name, content);
+            if (name == "events.txt") flight.has_events = true;
+        }
+        content.clear();
+    };
+    while (line_end != std::string_view::npos) {
+        const size_t start = line_end + 1;
+        line_end = input.find('\n', start);
+        const size_t length = line_end == std::string_view::npos ? line_end : line_end - start + 1;
+        const std::string_view line = input.substr(start, length);
+        if (line.substr(0, file_mark.size()) == file_mark) {
+            finish_file();
+            name = std::string(line.substr(file_mark.size()));
+            if (!name.empty() && name.back() == '\n') name.pop_back();
+        } else {
+            content.append(line);
+        }
+    }
+    finish_file();
+    return flight;
+}
+
+bool has_large_client_area(const fs::path& events_file) {
+    std::vector<Event> events;
+    std::string error;
+    if (!read_events(events_file.string(), events, error)) return false;
+    for (const Event& event : events) {
+        if (event.kind == EventKind::resize && int64_t{event.width} * event.height > largest_fuzzed_client_area_px) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Flight flight = write_flight_files(input_text(data, size));
+    const fs::path events = scratch_folder() / "events.txt";
+    if (flight.has_events && has_large_client_area(events)) return -1;  // not kept in the corpus
+
+    HeadlessOptions options;
+    options.dir = scratch_folder().string();
+    options.ticks = flight.ticks;
+    if (flight.has_events) options.events = events.string();
+    options.trace = "/dev/null";
+    options.state = "/dev/null";
+    options.dump_tables = "/dev/null";
+    options.png = (scratch_folder() / "map.png").string();
+    // Each flight starts from the core as at program start, as the program's one flight does.
+    reset_records();
+    run_headless(options);
+    if (fs::current_path() != start_folder()) __builtin_trap();  // the run must come back
+    // The core keeps its pen and brush until the next flight resets it; released now, the flight
+    // frees all it took, and libFuzzer need not fly it again to look for a leak.
+    reset_records();
+    return 0;
+}

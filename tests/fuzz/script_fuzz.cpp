@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the headless program's command line and events file reader. The
+// input's lines up to the first empty one are the words of the command line, one a line; the rest
+// is the events file. Nothing is run: the options could name any path to write.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_scratch.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input = input_text(data, size);
+    const size_t words_end = input.find("\n\n");
+    std::vector<std::string> words;
+    const std::string_view command_line = input.substr(0, words_end);
+    for (size_t start = 0; start <= command_line.size();) {
+        const size_t end = std::min(command_line.find('\n', start), command_line.size());
+        words.emplace_back(command_line.substr(start, end - start));
+        start = end + 1;
+    }
+    HeadlessOptions options;
+    CommandLineRequest request = CommandLineRequest::run;
+    std::string error;
+    if (parse_command_line(words, options, request, error)) {
+        // What the run relies on of a command line it was given.
+        if (options.ticks && *options.ticks < 0) __builtin_trap();
+        for (const auto* path : {&options.dir, &options.events, &options.png, &options.frames, &options.trace,
+                                 &options.state, &options.dump_tables}) {
+            if (*path && (*path)->empty()) __builtin_trap();
+        }
+    } else if (error.empty()) {
+        __builtin_trap();
+    }
+
+    const std::string_view events_text = words_end == std::string_view::npos ? "" : input.substr(words_end + 2);
+    std::vector<Event> events;
+    if (!read_events(write_scratch_file("events.txt", events_text).string(), events, error)) return 0;
+    // What the run relies on of the events it was given: in the order of their ticks, each in range.
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Event& event = events[i];
+        if (event.tick < 1 || (i > 0 && event.tick < events[i - 1].tick) || event.line < 1) __builtin_trap();
+        if (event.kind == EventKind::resize && (event.width < 1 || event.height < 1)) __builtin_trap();
+        if (event.kind == EventKind::route && event.path.empty()) __builtin_trap();
+    }
+    return 0;
+}
