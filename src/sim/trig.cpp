@@ -13,6 +13,7 @@
 // otherwise (about one call in three hundred) the exact path decides. Only +, -, *, / are used.
 #include "sim/trig.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -269,10 +270,10 @@ constexpr double fast_arc_tangent_limit = 0x1p60;
 constexpr double fast_error = 0x1p-62;
 
 constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
-// pi/2 in three parts; the first has 47 bits, so that a multiple of it by a count below 2^6 is exact.
+// pi/2 in three parts; the first two have 47 bits, so that their multiples by a count below 2^6 are exact.
 constexpr double half_pi_1 = 0x1.921fb54442d00p+0;
-constexpr double half_pi_2 = 0x1.8469898cc5170p-48;
-constexpr double half_pi_3 = 0x1.b839a252049c1p-104;
+constexpr double half_pi_2 = 0x1.8469898cc5140p-48;
+constexpr double half_pi_3 = 0x1.80dc1cd129025p-95;
 
 // The steps of the sine and cosine tables.
 constexpr double table_step = 1.0 / 64;
@@ -416,16 +417,27 @@ bool rounds_surely(Pair value, double bound) {
     const uint64_t half_ulp_bits = (bits & 0x7FF0000000000000u) - (uint64_t{53} << 52);
     double half_ulp = 0;
     std::memcpy(&half_ulp, &half_ulp_bits, sizeof half_ulp);
-    const double lo = value.lo < 0 ? -value.lo : value.lo;
     // Rounding the sum cannot carry it from below half an ulp, a double, to above it, or back.
-    return lo + bound < half_ulp;
+    return std::fabs(value.lo) + bound < half_ulp;
 }
 
-double magnitude_of(double x) { return x < 0 ? -x : x; }
+// Without a branch, which the signs of bearings would make a guess.
+double magnitude_of(double x) { return std::fabs(x); }
 
 // The nearest count of 64ths to x >= 0, halfway up, computed exactly (x * 64 + 0.5 may round up to
 // the next count from just below a halfway point).
 int nearest_64th(double x) { return (static_cast<int>(x * 128) + 1) / 2; }
+
+// Adding this rounds a double of magnitude below 2^51 to an integer, which the low bits of the sum
+// hold (round to nearest, as the build keeps it).
+constexpr double integer_rounding = 0x1.8p52;
+
+// The integer nearest to x, |x| < 2^31, from the low bits of x + integer_rounding.
+int32_t low_bits_as_integer(double rounded) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &rounded, sizeof bits);
+    return static_cast<int32_t>(static_cast<uint32_t>(bits));
+}
 
 // x = quadrant * pi/2 + r for x from 0 to fast_reduction_limit, r as a pair; false where r is too
 // small to keep its bits. With x at most pi/4 there is nothing to reduce, as in the exact path.
@@ -435,14 +447,13 @@ bool reduce_fast(double x, int& quadrant, Pair& r) {
         r = {x, 0};
         return true;
     }
-    const int count = static_cast<int>(x * two_over_pi + 0.5);
-    const double multiple = count;
-    // Exact: the product has at most 53 bits, and x lies within a factor of two of it.
+    const double rounded = x * two_over_pi + integer_rounding;
+    const double multiple = rounded - integer_rounding;
+    // Exact: the products have at most 53 bits, and x lies within a factor of two of the first.
     const double first = x - multiple * half_pi_1;
-    const Pair second = two_product(multiple, half_pi_2);
-    const Pair rest = two_sum(first, -second.hi);
-    r = fast_two_sum(rest.hi, (rest.lo - second.lo) - multiple * half_pi_3);
-    quadrant = count & 3;
+    const Pair rest = two_sum(first, -(multiple * half_pi_2));
+    r = fast_two_sum(rest.hi, rest.lo - multiple * half_pi_3);
+    quadrant = low_bits_as_integer(rounded) & 3;
     return magnitude_of(r.hi) >= fast_reduction_nearest;
 }
 
@@ -450,26 +461,28 @@ bool reduce_fast(double x, int& quadrant, Pair& r) {
 // sin(a + d) = sin a + sin a (cos d - 1) + cos a sin d, cos(a + d) = cos a + cos a (cos d - 1) - sin a sin d,
 // with |d| <= 1/128, where short series give cos d - 1 and sin d - d in doubles.
 bool sine_cosine_fast(Pair r, Pair& sine, Pair& cosine) {
-    const bool negative = r.hi < 0;
-    const double r_hi = negative ? -r.hi : r.hi;
-    const double r_lo = negative ? -r.lo : r.lo;
-    const int step = nearest_64th(r_hi);
-    if (step >= sine_cosine_step_count) return false;
-    const double d = r_hi - step * table_step;  // exact: r_hi lies within a factor of two of the step, or it is 0
+    // r * 64 is exact, and so is its rounding to an integer.
+    const double rounded = r.hi * 64 + integer_rounding;
+    const double steps = rounded - integer_rounding;
+    const int32_t step = low_bits_as_integer(rounded);
+    const int32_t table_index = step < 0 ? -step : step;
+    if (table_index >= sine_cosine_step_count) return false;
+    // Exact: r.hi lies within a factor of two of the step, or the step is 0.
+    const double d = r.hi - steps * table_step;
     const double z = d * d;
-    // The series are cut where their next term falls below 2^-70 of d; r_lo enters to first order.
-    const double cosine_less_one =
-        z * (-0.5 + z * (0x1.5555555555555p-5 - z * 0x1.6c16c16c16c17p-10)) - d * r_lo;
+    // The series are cut where their next term falls below 2^-70 of d; r.lo enters to first order.
+    const double cosine_less_one = z * (-0.5 + z * (0x1.5555555555555p-5 - z * 0x1.6c16c16c16c17p-10)) - d * r.lo;
     const double sine_less_d =
-        r_lo + d * z * (-0x1.5555555555555p-3 + z * (0x1.1111111111111p-7 - z * 0x1.a01a01a01a01ap-13));
-    const Pair& sin_a = sine_cosine_steps[step].sine;
-    const Pair& cos_a = sine_cosine_steps[step].cosine;
+        r.lo + d * z * (-0x1.5555555555555p-3 + z * (0x1.1111111111111p-7 - z * 0x1.a01a01a01a01ap-13));
+    // The table holds the steps from 0 up; the sine is odd.
+    const double side = std::copysign(1.0, steps);
+    const Pair sin_a{side * sine_cosine_steps[table_index].sine.hi, side * sine_cosine_steps[table_index].sine.lo};
+    const Pair& cos_a = sine_cosine_steps[table_index].cosine;
 
     Pair product = two_product(cos_a.hi, d);
     Pair sum = two_sum(sin_a.hi, product.hi);
     sine = fast_two_sum(sum.hi, sum.lo + product.lo + sin_a.lo + sin_a.hi * cosine_less_one +
                                     cos_a.hi * sine_less_d + cos_a.lo * d);
-    if (negative) sine = {-sine.hi, -sine.lo};
 
     product = two_product(sin_a.hi, d);
     sum = two_sum(cos_a.hi, -product.hi);
@@ -486,45 +499,54 @@ struct FastSineCosine {
     bool cosine_sure = false;
 };
 
+// The signs of sin x and cos x by the quadrant, for x >= 0.
+constexpr double quadrant_sine_sign[] = {1, 1, -1, -1};
+constexpr double quadrant_cosine_sign[] = {1, -1, -1, 1};
+
 FastSineCosine sine_cosine_fast(double x) {
     FastSineCosine result;
     const double magnitude = magnitude_of(x);
     if (!(magnitude >= negligible && magnitude < fast_reduction_limit)) return result;  // NaN and infinities too
     int quadrant = 0;
     Pair r{};
-    Pair sine{}, cosine{};
-    if (!reduce_fast(magnitude, quadrant, r) || !sine_cosine_fast(r, sine, cosine)) return result;
-    // sin and cos of x from those of r by the quadrant; the sine is odd.
-    const Pair sine_of_x = (quadrant & 1) == 0 ? sine : cosine;
-    const Pair cosine_of_x = (quadrant & 1) == 0 ? cosine : sine;
-    const bool sine_negative = (quadrant >= 2) != (x < 0);
-    const bool cosine_negative = quadrant == 1 || quadrant == 2;
-    result.sine = sine_negative ? -sine_of_x.hi : sine_of_x.hi;
-    result.cosine = cosine_negative ? -cosine_of_x.hi : cosine_of_x.hi;
+    Pair values[2]{};  // sin r, cos r
+    if (!reduce_fast(magnitude, quadrant, r) || !sine_cosine_fast(r, values[0], values[1])) return result;
+    // In the odd quadrants sine and cosine change places; the sine is odd.
+    const Pair& sine_of_x = values[quadrant & 1];
+    const Pair& cosine_of_x = values[(quadrant & 1) ^ 1];
+    result.sine = quadrant_sine_sign[quadrant] * std::copysign(1.0, x) * sine_of_x.hi;
+    result.cosine = quadrant_cosine_sign[quadrant] * cosine_of_x.hi;
     result.sine_sure = rounds_surely(sine_of_x, fast_error * magnitude_of(sine_of_x.hi));
     result.cosine_sure = rounds_surely(cosine_of_x, fast_error * magnitude_of(cosine_of_x.hi));
     return result;
 }
 
-// atan x for x from negligible to fast_arc_tangent_limit: beyond 1 through 1/x as in the exact path,
-// then atan t = atan c + atan v with c the nearest 64th and v = (t - c) / (1 + t c), |v| <= 1/128,
-// where a short series gives atan v - v in doubles.
+// atan x for x from negligible to fast_arc_tangent_limit: atan x = atan c + atan v with c the
+// nearest 64th to t = x, or to t = 1/x beyond 1, where atan x = pi/2 - atan t, and
+// v = (t - c) / (1 + t c), which beyond 1 is (1 - c x) / (x + c); |v| <= 1/128, where a short series
+// gives atan v - v in doubles. One division is rounded to nearest; the quotient v is then corrected
+// by its remainder, computed exactly.
 Pair arc_tangent_fast(double magnitude) {
-    Pair t{magnitude, 0};
-    if (magnitude > 1) {
-        const double quotient = 1 / magnitude;
-        const Pair back = two_product(quotient, magnitude);
-        t = fast_two_sum(quotient, ((1 - back.hi) - back.lo) / magnitude);
-    }
-    const int step = nearest_64th(t.hi);
+    const bool beyond_one = magnitude > 1;
+    const int step = nearest_64th(beyond_one ? 1 / magnitude : magnitude);
     const double c = step / 64.0;
-    const double numerator = t.hi - c;  // exact: t lies within a factor of two of c, or c is 0
-    const Pair tc = two_product(t.hi, c);
-    const Pair one_plus = two_sum(1, tc.hi);
-    const Pair denominator = fast_two_sum(one_plus.hi, one_plus.lo + tc.lo + t.lo * c);
-    const double v = numerator / denominator.hi;
+    Pair numerator{};
+    Pair denominator{};
+    if (beyond_one) {
+        const Pair cx = two_product(c, magnitude);
+        const Pair one_less = two_sum(1, -cx.hi);
+        numerator = two_sum(one_less.hi, one_less.lo - cx.lo);  // 1 - c x may cancel to nothing
+        denominator = two_sum(magnitude, c);
+    } else {
+        numerator = {magnitude - c, 0};  // exact: magnitude lies within a factor of two of c, or c is 0
+        const Pair tc = two_product(magnitude, c);
+        const Pair one_plus = two_sum(1, tc.hi);
+        denominator = fast_two_sum(one_plus.hi, one_plus.lo + tc.lo);
+    }
+    const double reciprocal = 1 / denominator.hi;
+    const double v = numerator.hi * reciprocal;
     const Pair back = two_product(v, denominator.hi);
-    const double v_lo = (((numerator - back.hi) - back.lo) + t.lo - v * denominator.lo) / denominator.hi;
+    const double v_lo = ((((numerator.hi - back.hi) - back.lo) + numerator.lo) - v * denominator.lo) * reciprocal;
     const double s = v * v;
     // -v^3/3 + v^5/5 - ... cut where the next term falls below 2^-70 of v; v_lo enters to first order.
     const double series =
@@ -533,7 +555,7 @@ Pair arc_tangent_fast(double magnitude) {
     const Pair& step_angle = arc_tangent_fine_steps[step];
     const Pair sum = two_sum(step_angle.hi, v);
     Pair value = fast_two_sum(sum.hi, sum.lo + step_angle.lo + v_lo + series);
-    if (magnitude > 1) {
+    if (beyond_one) {
         const Pair rest = two_sum(half_pi.hi, -value.hi);
         value = fast_two_sum(rest.hi, rest.lo + half_pi.lo - value.lo);
     }
