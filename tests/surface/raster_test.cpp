@@ -389,21 +389,38 @@ PngPicture read_png(const std::string& path) {
     return picture;
 }
 
-TEST(RasterPng, WritesAnEightBitRgbPictureOfTheSurface) {
-    ScratchDir dir;
-    SurfaceHandle surface(5, 3);
-    fill(surface, {0, 0, 1, 1}, 0x332211);
-    fill(surface, {4, 2, 5, 3}, red);
-    ASSERT_TRUE(raster::write_png(surface, "picture.png"));
+// A surface of few colours, as the map always is, becomes a palette picture; one of more colours
+// than a palette holds an RGB picture. Either reads back as the surface's very pixels.
+TEST(RasterPng, WritesThePixelsOfTheSurfaceInAPaletteUpTo256ColoursAndInRgbBeyond) {
+    struct Case {
+        int32_t colours;
+        bool palette;
+    };
+    for (const Case c : {Case{3, true}, Case{256, true}, Case{257, false}, Case{17 * 17, false}}) {
+        ScratchDir dir;
+        SurfaceHandle surface(17, 17);
+        fill(surface, {0, 0, 17, 17}, 0x332211);
+        // Colours 1 ... c.colours - 1 in the pixels after the first, then the first colour again.
+        for (int32_t i = 1; i < 17 * 17; ++i) {
+            const uint32_t colour = i < c.colours ? static_cast<uint32_t>(i) * 0x010305u : 0x332211u;
+            fill(surface, {i % 17, i / 17, i % 17 + 1, i / 17 + 1}, colour);
+        }
+        ASSERT_TRUE(raster::write_png(surface, "picture.png")) << c.colours;
 
-    const PngPicture picture = read_png("picture.png");
-    EXPECT_EQ(picture.format, static_cast<uint32_t>(PNG_FORMAT_RGB));
-    EXPECT_EQ(picture.width, 5u);
-    EXPECT_EQ(picture.height, 3u);
-    ASSERT_EQ(picture.rgb.size(), 5u * 3u * 3u);
-    EXPECT_EQ(std::vector<png_byte>(picture.rgb.begin(), picture.rgb.begin() + 6),
-              (std::vector<png_byte>{0x11, 0x22, 0x33, 0xF0, 0xF0, 0xF0}));
-    EXPECT_EQ(std::vector<png_byte>(picture.rgb.end() - 3, picture.rgb.end()), (std::vector<png_byte>{255, 0, 0}));
+        const PngPicture picture = read_png("picture.png");
+        EXPECT_EQ((picture.format & PNG_FORMAT_FLAG_COLORMAP) != 0, c.palette) << c.colours;
+        EXPECT_EQ(picture.format & ~static_cast<uint32_t>(PNG_FORMAT_FLAG_COLORMAP), static_cast<uint32_t>(PNG_FORMAT_RGB));
+        EXPECT_EQ(picture.width, 17u);
+        EXPECT_EQ(picture.height, 17u);
+        ASSERT_EQ(picture.rgb.size(), 17u * 17u * 3u);
+        for (int32_t i = 0; i < 17 * 17; ++i) {
+            const uint32_t colour = raster::pixel_colour(surface, i % 17, i / 17);
+            const std::vector<png_byte> expected{static_cast<png_byte>(colour), static_cast<png_byte>(colour >> 8),
+                                                 static_cast<png_byte>(colour >> 16)};
+            ASSERT_EQ(std::vector<png_byte>(picture.rgb.begin() + 3 * i, picture.rgb.begin() + 3 * i + 3), expected)
+                << c.colours << " colours, pixel " << i;
+        }
+    }
 }
 
 TEST(RasterPng, FailsWhenTheFileCannotBeWrittenAndLeavesNoFile) {
