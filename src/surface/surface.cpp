@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "surface/raster_surface.h"
@@ -26,9 +27,23 @@ void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t 
     right = std::min<int64_t>(right, surface.width);
     bottom = std::min<int64_t>(bottom, surface.height);
     if (left >= right || top >= bottom) return;
-    for (int64_t row = top; row < bottom; ++row) {
-        auto first = surface.pixels.begin() + static_cast<std::ptrdiff_t>(row * surface.width + left);
-        std::fill(first, first + static_cast<std::ptrdiff_t>(right - left), pixel);
+    // The first row is filled, the others are copies of it: the C library's copy moves more bytes
+    // a step than a fill loop, and the sky and the ground fill the whole surface every tick.
+    uint32_t* const first = surface.pixels.data() + top * surface.width + left;
+    const auto columns = static_cast<std::size_t>(right - left);
+    std::fill(first, first + columns, pixel);
+    if (columns == static_cast<std::size_t>(surface.width)) {
+        // Whole rows lie end to end: the filled part doubles with each copy.
+        const std::size_t total = columns * static_cast<std::size_t>(bottom - top);
+        for (std::size_t filled = columns; filled < total;) {
+            const std::size_t copied = std::min(filled, total - filled);
+            std::memcpy(first + filled, first, copied * sizeof(uint32_t));
+            filled += copied;
+        }
+        return;
+    }
+    for (int64_t row = 1; row < bottom - top; ++row) {
+        std::memcpy(first + row * surface.width, first, columns * sizeof(uint32_t));
     }
 }
 
