@@ -1,14 +1,16 @@
 // Text lines: black characters on opaque white cells, in the font of the system's backend
 // (font.h), which stands in for the system font of a dialog.
 //
-// Each glyph is turned once, when the font is loaded, into rows of bits, and a text is drawn by
+// Each glyph is turned once, the first time it is drawn, into rows of bits, and a text is drawn by
 // filling its cell and setting the pixels of the set bits, clipped a row at a time; the glyphs'
 // shapes come from whichever face the backend chose.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "surface/font.h"
@@ -34,8 +36,6 @@ struct GlyphBits {
     std::vector<uint64_t> words;  // rows x words_per_row
 };
 
-using BlitFont = std::array<GlyphBits, 256>;
-
 GlyphBits bits_of(const Glyph& glyph) {
     GlyphBits bits;
     bits.advance = glyph.advance;
@@ -54,19 +54,17 @@ GlyphBits bits_of(const Glyph& glyph) {
     return bits;
 }
 
-const BlitFont& font() {
-    static const BlitFont loaded = [] {
-        const Font glyphs = load_font();
-        BlitFont blit;
-        for (std::size_t code = 0; code < glyphs.size(); ++code) blit[code] = bits_of(glyphs[code]);
-        return blit;
-    }();
-    return loaded;
+// The glyphs as they are first needed: a text of the map uses a few dozen of the 256.
+const GlyphBits& glyph_of(char character) {
+    static std::array<std::optional<GlyphBits>, 256> glyphs;
+    std::optional<GlyphBits>& glyph = glyphs[static_cast<unsigned char>(character)];
+    if (!glyph) glyph = bits_of(load_glyph(static_cast<unsigned char>(character)));
+    return *glyph;
 }
 
-int64_t width_of(const BlitFont& glyphs, std::string_view text) {
+int64_t width_of(std::string_view text) {
     int64_t width = 0;
-    for (const char character : text) width += glyphs[static_cast<unsigned char>(character)].advance;
+    for (const char character : text) width += glyph_of(character).advance;
     return width;
 }
 
@@ -88,7 +86,7 @@ void trace_text(std::FILE* trace, int32_t x, int32_t y, std::string_view text) {
 }  // namespace
 
 int32_t text_width(std::string_view text) {
-    const int64_t width = width_of(font(), text);
+    const int64_t width = width_of(text);
     return width > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                        : static_cast<int32_t>(width);
 }
@@ -102,10 +100,9 @@ void draw_text(Surface* surface, int32_t x, int32_t y, std::string_view text) {
     if (surface->trace != nullptr) raster::trace_text(surface->trace, x, y, text);
     if (text.empty()) return;
 
-    const raster::BlitFont& glyphs = raster::font();
     const int64_t cell_left = x;
     const int64_t cell_top = y;
-    const int64_t cell_right = cell_left + raster::width_of(glyphs, text);
+    const int64_t cell_right = cell_left + raster::width_of(text);
     const int64_t cell_bottom = cell_top + raster::text_cell_height;
     raster::fill_pixels(*surface, cell_left, cell_top, cell_right, cell_bottom, raster::white);
 
@@ -118,7 +115,7 @@ void draw_text(Surface* surface, int32_t x, int32_t y, std::string_view text) {
     if (left >= right || top >= bottom) return;
     int64_t pen_x = cell_left;
     for (const char character : text) {
-        const raster::GlyphBits& glyph = glyphs[static_cast<unsigned char>(character)];
+        const raster::GlyphBits& glyph = raster::glyph_of(character);
         const int64_t glyph_left = pen_x + glyph.left;
         const int64_t glyph_top = cell_top + raster::baseline_row - glyph.top;
         pen_x += glyph.advance;

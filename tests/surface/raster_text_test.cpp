@@ -110,7 +110,8 @@ TEST_F(RasterTextTest, TextPartlyOffTheSurfaceShowsTheSamePixelsAsTextOnIt) {
 // The text as the glyphs of the font say, pixel by pixel: a white cell of the advances' width, and
 // each glyph's ink at its bearing from the pen, cut at the cell and at the surface.
 std::vector<uint32_t> drawn_pixel_by_pixel(int32_t width, int32_t height, int32_t x, int32_t y, std::string_view text) {
-    static const raster::Font glyphs = raster::load_font();
+    std::vector<raster::Glyph> glyphs;
+    for (int code = 0; code < 256; ++code) glyphs.push_back(raster::load_glyph(static_cast<unsigned char>(code)));
     std::vector<uint32_t> colours(static_cast<size_t>(width * height), 0x3C96C8);
     int64_t cell_right = x;
     for (const char character : text) cell_right += glyphs[static_cast<unsigned char>(character)].advance;
@@ -138,6 +139,26 @@ std::vector<uint32_t> drawn_pixel_by_pixel(int32_t width, int32_t height, int32_
         pen_x += glyph.advance;
     }
     return colours;
+}
+
+// The surface renders each glyph when a text first needs it, so the font must give every glyph
+// the same whatever was rendered before it.
+TEST(RasterText, TheFontGivesEachGlyphTheSameInWhateverOrderItIsAskedFor) {
+    const auto same = [](const raster::Glyph& a, const raster::Glyph& b) {
+        return a.advance == b.advance && a.left == b.left && a.top == b.top && a.width == b.width &&
+               a.rows == b.rows && a.ink == b.ink;
+    };
+    std::vector<raster::Glyph> forwards;
+    for (int code = 0; code < 256; ++code) forwards.push_back(raster::load_glyph(static_cast<unsigned char>(code)));
+    for (int code = 255; code >= 0; --code) {
+        EXPECT_TRUE(same(raster::load_glyph(static_cast<unsigned char>(code)), forwards[static_cast<size_t>(code)]))
+            << "character " << code;
+    }
+    // And a glyph asked for again right after itself and after another one.
+    const unsigned char again[] = {'W', 'g', 'W', 0xC5, 'g'};
+    for (const unsigned char code : again) {
+        EXPECT_TRUE(same(raster::load_glyph(code), forwards[code])) << "character " << int(code);
+    }
 }
 
 // Every character of the font, whole and cut at each edge of the surface.
