@@ -233,26 +233,6 @@ Pair arc_tangent_kernel(Pair v) {
     return multiply(v, sum);
 }
 
-// atan(j / 16) for j = 0 ... 16.
-constexpr Pair arc_tangent_steps[] = {
-    {0, 0},
-    {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60},
-    {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
-    {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58},
-    {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
-    {0x1.362773707ebccp-2, -0x1.963a544b672d8p-57},
-    {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
-    {0x1.a64eec3cc23fdp-2, -0x1.24dec1b50b7ffp-56},
-    {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
-    {0x1.0657e94db30d0p-1, -0x1.d5b495f6349e6p-56},
-    {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
-    {0x1.345f01cce37bbp-1, 0x1.1021137c71102p-55},
-    {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
-    {0x1.5d58987169b18p-1, 0x1.0028e4bc5e7cap-57},
-    {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
-    {0x1.819d0b7158a4dp-1, -0x1.bf76229d3b917p-56},
-    {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
-};
 
 bool is_nan(double x) { return x != x; }
 
@@ -338,8 +318,8 @@ constexpr SineCosinePair sine_cosine_steps[] = {
 };
 constexpr int sine_cosine_step_count = sizeof sine_cosine_steps / sizeof sine_cosine_steps[0];
 
-// atan(j / 64) for j = 0 ... 64.
-constexpr Pair arc_tangent_fine_steps[] = {
+// atan(j / 64) for j = 0 ... 64; the exact path steps by sixteenths, every fourth of them.
+constexpr Pair arc_tangent_steps[] = {
     {0, 0},
     {0x1.fff555bbb729bp-7, -0x1.220c39d4dff50p-61},
     {0x1.ffd55bba97625p-6, -0x1.5ec431444912cp-60},
@@ -552,7 +532,7 @@ Pair arc_tangent_fast(double magnitude) {
     const double series =
         v * s * (-0x1.5555555555555p-2 + s * (0x1.999999999999ap-3 + s * (-0x1.2492492492492p-3 + s * 0x1.c71c71c71c71cp-4))) -
         s * v_lo;
-    const Pair& step_angle = arc_tangent_fine_steps[step];
+    const Pair& step_angle = arc_tangent_steps[step];
     const Pair sum = two_sum(step_angle.hi, v);
     Pair value = fast_two_sum(sum.hi, sum.lo + step_angle.lo + v_lo + series);
     if (beyond_one) {
@@ -609,7 +589,7 @@ double atan(double x) {
         const int step = static_cast<int>(t.hi * 16 + 0.5);
         const double c = step / 16.0;
         const Pair v = divide(add(t, Pair{-c, 0}), add(Pair{1, 0}, multiply(t, Pair{c, 0})));
-        angle = add(arc_tangent_steps[step], arc_tangent_kernel(v));
+        angle = add(arc_tangent_steps[4 * step], arc_tangent_kernel(v));  // atan(step / 16)
         if (magnitude > 1) angle = add(half_pi, Pair{-angle.hi, -angle.lo});
     }
     return x < 0 ? -angle.hi : angle.hi;
