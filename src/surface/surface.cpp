@@ -1,7 +1,7 @@
 // The software surface itself: its framebuffer and size, pens, brushes, the raster mode, the
 // current position and rectangle fills.
 #include <algorithm>
-#include <cinttypes>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -17,6 +17,12 @@ namespace {
 constexpr uint32_t no_pixel = 0xFFFFFFFFu;
 
 int32_t at_least_zero(int32_t value) { return value < 0 ? 0 : value; }
+
+// The text of the trace line being written; its capacity stays from line to line.
+std::string& trace_buffer() {
+    static std::string line;
+    return line;
+}
 
 }  // namespace
 
@@ -101,6 +107,37 @@ std::string trace_quoted(std::string_view text) {
     return quoted + "\"";
 }
 
+TraceLine::TraceLine(std::string_view first_word) : text_(trace_buffer()) { text_.assign(first_word); }
+
+TraceLine& TraceLine::number(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_ += ' ';
+    text_.append(digits, end);
+    return *this;
+}
+
+TraceLine& TraceLine::word(std::string_view text) {
+    text_ += ' ';
+    text_ += text;
+    return *this;
+}
+
+TraceLine& TraceLine::quoted(std::string_view text) {
+    text_ += " \"";
+    for (const char character : text) {
+        if (character == '"' || character == '\\') text_ += '\\';
+        text_ += character;
+    }
+    text_ += '"';
+    return *this;
+}
+
+void TraceLine::write(std::FILE* trace) {
+    text_ += '\n';
+    std::fwrite(text_.data(), 1, text_.size(), trace);
+}
+
 void set_trace(platform::Surface* surface, std::FILE* trace) {
     if (surface != nullptr) surface->trace = trace;
 }
@@ -138,10 +175,15 @@ void move_to(Surface* surface, int32_t x, int32_t y) {
 void fill_rect(Surface* surface, const PixelRect& rect, Brush* brush) {
     if (surface == nullptr || brush == nullptr) return;
     if (surface->trace != nullptr) {
-        std::fprintf(surface->trace, "fill %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32 " %" PRIu32
-                                     " %" PRIu32 "\n",
-                     rect.left, rect.top, rect.right, rect.bottom, raster::red_of(brush->colour),
-                     raster::green_of(brush->colour), raster::blue_of(brush->colour));
+        raster::TraceLine("fill")
+            .number(rect.left)
+            .number(rect.top)
+            .number(rect.right)
+            .number(rect.bottom)
+            .number(raster::red_of(brush->colour))
+            .number(raster::green_of(brush->colour))
+            .number(raster::blue_of(brush->colour))
+            .write(surface->trace);
     }
     raster::fill_pixels(*surface, rect.left, rect.top, rect.right, rect.bottom, raster::to_pixel(brush->colour));
 }

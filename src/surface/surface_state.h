@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -43,6 +45,20 @@ constexpr uint32_t to_pixel(uint32_t colour) {
 constexpr uint32_t red_of(uint32_t colour) { return colour & 0xFFu; }
 constexpr uint32_t green_of(uint32_t colour) { return (colour >> 8) & 0xFFu; }
 constexpr uint32_t blue_of(uint32_t colour) { return (colour >> 16) & 0xFFu; }
+
+// A trace line, formatted into a buffer kept for the run and written with one call: a traced
+// flight writes a line for every drawing operation. The numbers are written as printf's %d would.
+class TraceLine {
+public:
+    explicit TraceLine(std::string_view first_word);
+    TraceLine& number(int64_t value);            // a space and the number
+    TraceLine& word(std::string_view text);      // a space and the text as it is
+    TraceLine& quoted(std::string_view text);    // a space and the text as trace_quoted writes it
+    void write(std::FILE* trace);                // the line and its line feed
+
+private:
+    std::string& text_;
+};
 
 // Fills the part of [left, right) x [top, bottom) that lies on the surface with a 0x00RRGGBB value.
 // 64-bit bounds, so that callers may pass edges computed beyond the int32 range.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cinttypes>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -77,12 +76,6 @@ uint64_t columns_within(int64_t first_column, int64_t left, int64_t right) {
     return below_high & ~((uint64_t{1} << low) - 1);
 }
 
-void trace_text(std::FILE* trace, int32_t x, int32_t y, std::string_view text) {
-    std::fprintf(trace, "text %" PRId32 " %" PRId32 " ", x, y);
-    const std::string quoted = trace_quoted(text) + "\n";
-    std::fwrite(quoted.data(), 1, quoted.size(), trace);
-}
-
 }  // namespace
 
 int32_t text_width(std::string_view text) {
@@ -97,7 +90,7 @@ namespace platform {
 
 void draw_text(Surface* surface, int32_t x, int32_t y, std::string_view text) {
     if (surface == nullptr) return;
-    if (surface->trace != nullptr) raster::trace_text(surface->trace, x, y, text);
+    if (surface->trace != nullptr) raster::TraceLine("text").number(x).number(y).quoted(text).write(surface->trace);
     if (text.empty()) return;
 
     const int64_t cell_left = x;
