@@ -21,25 +21,24 @@ struct Nib {
 
 Nib nib_of(int32_t width) { return {-static_cast<int64_t>(width / 2), static_cast<int64_t>((width - 1) / 2)}; }
 
-// The nib's square at a path pixel, cut at the surface, combined by the raster mode.
-template <platform::RasterMode mode>
-void paint_nib(platform::Surface& surface, int64_t x, int64_t y, Nib nib, uint32_t pixel) {
+void paint_nib(platform::Surface& surface, int64_t x, int64_t y, Nib nib, uint32_t pixel,
+               platform::RasterMode mode) {
     const int64_t left = std::max<int64_t>(x + nib.low, 0);
     const int64_t right = std::min<int64_t>(x + nib.high, surface.width - 1);
     const int64_t top = std::max<int64_t>(y + nib.low, 0);
     const int64_t bottom = std::min<int64_t>(y + nib.high, surface.height - 1);
     for (int64_t row = top; row <= bottom; ++row) {
-        uint32_t* line = surface.pixels.data() + row * surface.width;
         for (int64_t column = left; column <= right; ++column) {
-            line[column] = mode == platform::RasterMode::mask ? (line[column] & pixel) : pixel;
+            uint32_t& target = surface.pixels[static_cast<std::size_t>(row * surface.width + column)];
+            target = mode == platform::RasterMode::mask ? (target & pixel) : pixel;
         }
     }
 }
 
 uint64_t magnitude(int64_t value) { return static_cast<uint64_t>(value < 0 ? -value : value); }
 
-template <platform::RasterMode mode>
-void walk_line(platform::Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const platform::Pen& pen) {
+void draw_line(platform::Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const platform::Pen& pen,
+               platform::RasterMode mode) {
     const Nib nib = nib_of(pen.width);
     // Nothing to walk when the segment's box misses the surface widened by the nib.
     if (std::max(x0, x1) + nib.high < 0 || std::min(x0, x1) + nib.low >= surface.width ||
@@ -86,21 +85,12 @@ void walk_line(platform::Surface& surface, int64_t x0, int64_t y0, int64_t x1, i
         const bool round_away = 2 * remainder > steps || (remainder != 0 && 2 * remainder == steps && minor_sign > 0);
         const int64_t minor = minor_start + minor_sign * static_cast<int64_t>(quotient + (round_away ? 1 : 0));
         const int64_t major = major_start + major_sign * step;
-        paint_nib<mode>(surface, x_major ? major : minor, x_major ? minor : major, nib, pixel);
+        paint_nib(surface, x_major ? major : minor, x_major ? minor : major, nib, pixel, mode);
         remainder += rise;
         if (remainder >= steps && steps != 0) {
             remainder -= steps;
             ++quotient;
         }
-    }
-}
-
-void draw_line(platform::Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const platform::Pen& pen,
-               platform::RasterMode mode) {
-    if (mode == platform::RasterMode::mask) {
-        walk_line<platform::RasterMode::mask>(surface, x0, y0, x1, y1, pen);
-    } else {
-        walk_line<platform::RasterMode::copy>(surface, x0, y0, x1, y1, pen);
     }
 }
 

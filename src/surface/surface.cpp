@@ -24,6 +24,16 @@ std::string& trace_buffer() {
     return line;
 }
 
+// The text in double quotes, with '"' and '\' escaped by a backslash, after what out holds.
+void append_quoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char character : text) {
+        if (character == '"' || character == '\\') out += '\\';
+        out += character;
+    }
+    out += '"';
+}
+
 }  // namespace
 
 void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t right, int64_t bottom,
@@ -33,13 +43,13 @@ void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t 
     right = std::min<int64_t>(right, surface.width);
     bottom = std::min<int64_t>(bottom, surface.height);
     if (left >= right || top >= bottom) return;
-    // The first row is filled, the others are copies of it: the C library's copy moves more bytes
-    // a step than a fill loop, and the sky and the ground fill the whole surface every tick.
     uint32_t* const first = surface.pixels.data() + top * surface.width + left;
     const auto columns = static_cast<std::size_t>(right - left);
     std::fill(first, first + columns, pixel);
     if (columns == static_cast<std::size_t>(surface.width)) {
-        // Whole rows lie end to end: the filled part doubles with each copy.
+        // Whole rows lie end to end, as for the sky and the ground of every tick: the filled part is
+        // copied onto what follows it, doubling with each copy, since the C library's copy moves
+        // more bytes a step than a fill loop.
         const std::size_t total = columns * static_cast<std::size_t>(bottom - top);
         for (std::size_t filled = columns; filled < total;) {
             const std::size_t copied = std::min(filled, total - filled);
@@ -49,7 +59,8 @@ void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t 
         return;
     }
     for (int64_t row = 1; row < bottom - top; ++row) {
-        std::memcpy(first + row * surface.width, first, columns * sizeof(uint32_t));
+        uint32_t* const start = first + row * surface.width;
+        std::fill(start, start + columns, pixel);
     }
 }
 
@@ -99,12 +110,9 @@ uint32_t pixel_colour(const platform::Surface* surface, int32_t x, int32_t y) {
 }
 
 std::string trace_quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char character : text) {
-        if (character == '"' || character == '\\') quoted += '\\';
-        quoted += character;
-    }
-    return quoted + "\"";
+    std::string quoted;
+    append_quoted(quoted, text);
+    return quoted;
 }
 
 TraceLine::TraceLine(std::string_view first_word) : text_(trace_buffer()) { text_.assign(first_word); }
@@ -124,12 +132,8 @@ TraceLine& TraceLine::word(std::string_view text) {
 }
 
 TraceLine& TraceLine::quoted(std::string_view text) {
-    text_ += " \"";
-    for (const char character : text) {
-        if (character == '"' || character == '\\') text_ += '\\';
-        text_ += character;
-    }
-    text_ += '"';
+    text_ += ' ';
+    append_quoted(text_, text);
     return *this;
 }
 
