@@ -233,7 +233,6 @@ Pair arc_tangent_kernel(Pair v) {
     return multiply(v, sum);
 }
 
-
 bool is_nan(double x) { return x != x; }
 
 // The fast path.
@@ -401,18 +400,11 @@ bool rounds_surely(Pair value, double bound) {
     return std::fabs(value.lo) + bound < half_ulp;
 }
 
-// Without a branch, which the signs of bearings would make a guess.
-double magnitude_of(double x) { return std::fabs(x); }
-
-// The nearest count of 64ths to x >= 0, halfway up, computed exactly (x * 64 + 0.5 may round up to
-// the next count from just below a halfway point).
-int nearest_64th(double x) { return (static_cast<int>(x * 128) + 1) / 2; }
-
 // Adding this rounds a double of magnitude below 2^51 to an integer, which the low bits of the sum
 // hold (round to nearest, as the build keeps it).
 constexpr double integer_rounding = 0x1.8p52;
 
-// The integer nearest to x, |x| < 2^31, from the low bits of x + integer_rounding.
+// The integer that x + integer_rounding holds in its low bits, for |x| < 2^31.
 int32_t low_bits_as_integer(double rounded) {
     uint64_t bits = 0;
     std::memcpy(&bits, &rounded, sizeof bits);
@@ -434,7 +426,7 @@ bool reduce_fast(double x, int& quadrant, Pair& r) {
     const Pair rest = two_sum(first, -(multiple * half_pi_2));
     r = fast_two_sum(rest.hi, rest.lo - multiple * half_pi_3);
     quadrant = low_bits_as_integer(rounded) & 3;
-    return magnitude_of(r.hi) >= fast_reduction_nearest;
+    return std::fabs(r.hi) >= fast_reduction_nearest;
 }
 
 // sin r and cos r for |r| just past pi/4 at most, from the tables at the nearest step a:
@@ -485,7 +477,7 @@ constexpr double quadrant_cosine_sign[] = {1, -1, -1, 1};
 
 FastSineCosine sine_cosine_fast(double x) {
     FastSineCosine result;
-    const double magnitude = magnitude_of(x);
+    const double magnitude = std::fabs(x);
     if (!(magnitude >= negligible && magnitude < fast_reduction_limit)) return result;  // NaN and infinities too
     int quadrant = 0;
     Pair r{};
@@ -496,8 +488,8 @@ FastSineCosine sine_cosine_fast(double x) {
     const Pair& cosine_of_x = values[(quadrant & 1) ^ 1];
     result.sine = quadrant_sine_sign[quadrant] * std::copysign(1.0, x) * sine_of_x.hi;
     result.cosine = quadrant_cosine_sign[quadrant] * cosine_of_x.hi;
-    result.sine_sure = rounds_surely(sine_of_x, fast_error * magnitude_of(sine_of_x.hi));
-    result.cosine_sure = rounds_surely(cosine_of_x, fast_error * magnitude_of(cosine_of_x.hi));
+    result.sine_sure = rounds_surely(sine_of_x, fast_error * std::fabs(sine_of_x.hi));
+    result.cosine_sure = rounds_surely(cosine_of_x, fast_error * std::fabs(cosine_of_x.hi));
     return result;
 }
 
@@ -508,7 +500,8 @@ FastSineCosine sine_cosine_fast(double x) {
 // by its remainder, computed exactly.
 Pair arc_tangent_fast(double magnitude) {
     const bool beyond_one = magnitude > 1;
-    const int step = nearest_64th(beyond_one ? 1 / magnitude : magnitude);
+    // The nearest 64th: t * 64 is exact, and so is its rounding to an integer.
+    const int32_t step = low_bits_as_integer((beyond_one ? 1 / magnitude : magnitude) * 64 + integer_rounding);
     const double c = step / 64.0;
     Pair numerator{};
     Pair denominator{};
@@ -614,7 +607,7 @@ void sin_cos(double x, double& sine, double& cosine) {
 }
 
 double atan(double x) {
-    const double magnitude = magnitude_of(x);
+    const double magnitude = std::fabs(x);
     if (magnitude >= negligible && magnitude <= fast_arc_tangent_limit) {
         const Pair angle = arc_tangent_fast(magnitude);
         if (rounds_surely(angle, fast_error * angle.hi)) return x < 0 ? -angle.hi : angle.hi;
