@@ -27,7 +27,9 @@ void paint_nib(platform::Surface& surface, int64_t x, int64_t y, Nib nib, uint32
     const int64_t right = std::min<int64_t>(x + nib.high, surface.width - 1);
     const int64_t top = std::max<int64_t>(y + nib.low, 0);
     const int64_t bottom = std::min<int64_t>(y + nib.high, surface.height - 1);
+    if (left > right) return;
     for (int64_t row = top; row <= bottom; ++row) {
+        note_drawn(surface, row, left, right);
         for (int64_t column = left; column <= right; ++column) {
             uint32_t& target = surface.pixels[static_cast<std::size_t>(row * surface.width + column)];
             target = mode == platform::RasterMode::mask ? (target & pixel) : pixel;

@@ -1,9 +1,9 @@
 // The software surface itself: its framebuffer and size, pens, brushes, the raster mode, the
 // current position and rectangle fills.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 #include "surface/raster_surface.h"
@@ -43,25 +43,39 @@ void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t 
     right = std::min<int64_t>(right, surface.width);
     bottom = std::min<int64_t>(bottom, surface.height);
     if (left >= right || top >= bottom) return;
-    uint32_t* const first = surface.pixels.data() + top * surface.width + left;
     const auto columns = static_cast<std::size_t>(right - left);
-    std::fill(first, first + columns, pixel);
-    if (columns == static_cast<std::size_t>(surface.width)) {
-        // Whole rows lie end to end, as for the sky and the ground of every tick: the filled part is
-        // copied onto what follows it, doubling with each copy, since the C library's copy moves
-        // more bytes a step than a fill loop.
-        const std::size_t total = columns * static_cast<std::size_t>(bottom - top);
-        for (std::size_t filled = columns; filled < total;) {
-            const std::size_t copied = std::min(filled, total - filled);
-            std::memcpy(first + filled, first, copied * sizeof(uint32_t));
-            filled += copied;
+    if (left != 0 || right != surface.width || surface.row_fills.empty()) {
+        for (int64_t row = top; row < bottom; ++row) {
+            note_drawn(surface, row, left, right - 1);
+            uint32_t* const start = surface.pixels.data() + row * surface.width + left;
+            std::fill(start, start + columns, pixel);
         }
         return;
     }
-    for (int64_t row = 1; row < bottom - top; ++row) {
-        uint32_t* const start = first + row * surface.width;
-        std::fill(start, start + columns, pixel);
+    for (int64_t row = top; row < bottom; ++row) {
+        platform::RowFill& fill = surface.row_fills[static_cast<std::size_t>(row)];
+        uint32_t* const line = surface.pixels.data() + row * surface.width;
+        if (fill.known && fill.pixel == pixel) {
+            // The row is this colour already but for the blocks drawn on, painted run by run.
+            for (uint64_t blocks = fill.drawn_blocks; blocks != 0;) {
+                const int first = std::countr_zero(blocks);
+                const int count = std::countr_one(blocks >> first);
+                const int64_t run_left = int64_t{first} << drawn_block_shift;
+                const int64_t run_right = std::min<int64_t>(int64_t{first + count} << drawn_block_shift, surface.width);
+                std::fill(line + run_left, line + run_right, pixel);
+                blocks = count + first >= 64 ? 0 : blocks & (~uint64_t{0} << (first + count));
+            }
+        } else {
+            std::fill(line, line + columns, pixel);
+        }
+        fill = platform::RowFill{true, pixel, 0};
     }
+}
+
+void forget_row_fills(platform::Surface& surface) {
+    // 64 blocks of columns are noted a row.
+    const bool noted = surface.width <= (64 << drawn_block_shift);
+    surface.row_fills.assign(noted ? static_cast<std::size_t>(surface.height) : 0, platform::RowFill{});
 }
 
 platform::Surface* create_surface(int32_t width, int32_t height) {
@@ -70,6 +84,7 @@ platform::Surface* create_surface(int32_t width, int32_t height) {
     surface->height = at_least_zero(height);
     surface->pixels.assign(static_cast<std::size_t>(surface->width) * static_cast<std::size_t>(surface->height),
                            to_pixel(dialog_face_colour));
+    forget_row_fills(*surface);
     return surface;
 }
 
@@ -90,6 +105,7 @@ void resize_surface(platform::Surface* surface, int32_t width, int32_t height) {
     surface->pixels = std::move(pixels);
     surface->width = width;
     surface->height = height;
+    forget_row_fills(*surface);
 }
 
 int32_t surface_width(const platform::Surface* surface) { return surface == nullptr ? 0 : surface->width; }

@@ -106,6 +106,8 @@ void draw_text(Surface* surface, int32_t x, int32_t y, std::string_view text) {
     const int64_t right = std::min<int64_t>(cell_right, surface->width);
     const int64_t bottom = std::min<int64_t>(cell_bottom, surface->height);
     if (left >= right || top >= bottom) return;
+    // The ink goes over the cell's fill, which was a fill of whole rows when the text is as wide.
+    for (int64_t row = top; row < bottom; ++row) raster::note_drawn(*surface, row, left, right - 1);
     int64_t pen_x = cell_left;
     for (const char character : text) {
         const raster::GlyphBits& glyph = raster::glyph_of(character);
