@@ -28,7 +28,11 @@ const std::vector<double>& ratios() {
         std::mt19937_64 random(2);
         std::uniform_real_distribution<double> component(-0.2, 0.2);
         std::vector<double> list(argument_count);
-        for (double& value : list) value = double(static_cast<float>(component(random))) / static_cast<float>(component(random));
+        for (double& value : list) {
+            const float east = static_cast<float>(component(random));
+            const float north = static_cast<float>(component(random));
+            value = double(east) / north;
+        }
         return list;
     }();
     return values;

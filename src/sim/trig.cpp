@@ -523,7 +523,9 @@ Pair arc_tangent_fast(double magnitude) {
     const double s = v * v;
     // -v^3/3 + v^5/5 - ... cut where the next term falls below 2^-70 of v; v_lo enters to first order.
     const double series =
-        v * s * (-0x1.5555555555555p-2 + s * (0x1.999999999999ap-3 + s * (-0x1.2492492492492p-3 + s * 0x1.c71c71c71c71cp-4))) -
+        v * s *
+            (-0x1.5555555555555p-2 +
+             s * (0x1.999999999999ap-3 + s * (-0x1.2492492492492p-3 + s * 0x1.c71c71c71c71cp-4))) -
         s * v_lo;
     const Pair& step_angle = arc_tangent_steps[step];
     const Pair sum = two_sum(step_angle.hi, v);

@@ -128,7 +128,9 @@ TEST(Trig, SpecialValues) {
 // the limits of the fast paths, and on doubles of any bits.
 TEST(Trig, FastPathsGiveTheExactPathsDoubles) {
     std::mt19937_64 random(20261223);
-    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
     // A few ulps either side of a point.
     const auto next_to = [&](double point) {
         for (int step = static_cast<int>(random() % 17) - 8; step != 0; step += step > 0 ? -1 : 1) {
@@ -160,7 +162,8 @@ TEST(Trig, FastPathsGiveTheExactPathsDoubles) {
              const float north = static_cast<float>(uniform(-1, 1) * std::ldexp(1, -static_cast<int>(random() % 24)));
              return double(east) / north;
          }},
-        {"next to the reciprocals of the 128ths", [&] { return next_to(128.0 / static_cast<double>(1 + random() % 128)); }},
+        {"next to the reciprocals of the 128ths",
+         [&] { return next_to(128.0 / static_cast<double>(1 + random() % 128)); }},
         {"any magnitude", [&] { return std::ldexp(uniform(1, 2), static_cast<int>(random() % 140) - 70); }},
         {"any bits", any_bits},
     };
