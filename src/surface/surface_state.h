@@ -13,6 +13,9 @@ namespace platform {
 struct Pen {
     int32_t width;
     uint32_t colour;  // red + green * 256 + blue * 65536
+    // The surface the pen was last selected into while it is still selected there. A native
+    // surface refuses to delete a pen that is selected, so a deletion then is counted.
+    Surface* selected_into = nullptr;
 };
 
 struct Brush {
@@ -25,6 +28,8 @@ struct Surface {
     std::vector<uint32_t> pixels;  // row by row from the top, 0x00RRGGBB
     // A copy of the selected pen, so that deleting a pen while it is selected leaves nothing dangling.
     std::optional<Pen> pen;
+    Pen* selected_pen = nullptr;  // the pen object itself, while it is not deleted
+    int32_t pens_deleted_while_selected = 0;
     RasterMode mode = RasterMode::copy;
     int32_t x = 0;  // current line position
     int32_t y = 0;
