@@ -4,14 +4,14 @@
 usage: desktop_test.py SCENARIO --program P --headless H --closer C --fixture DIR
 """
 
-import argparse
 import os
 import shutil
 import sys
 import time
 
-from desktop import (BLUE, FACE, GROUND, MAIN_TITLE, SKY, TICK_S, WHITE, Failure, Flight, HeadlessFlight, Session, Tools,
-                     check, wait_for)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
+from desktop import (BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
+                     WHITE, Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
 ROUTE = (0, 91, 36, 111)
@@ -26,9 +26,6 @@ READOUT_CELLS = {"altitude": (0, 222), "ground speed": (184, 222), "track": (184
 CELL_WIDTH, CELL_HEIGHT = 40, 16
 # What the readouts of a turn command draw between ticks: track, map width, ground speed, altitude.
 READOUTS_OF_A_TURN = [(184, 236, 240, 252), (0, 28, 40, 44), (184, 222, 240, 238), (0, 222, 110, 238)]
-
-ROUTE_ERROR = "Route error"
-CHOOSER_TITLE = "Open Route File"
 
 
 def no_toolkit_complaints(session):
@@ -210,7 +207,7 @@ def scenario_keys_and_logbook(tools, name):
         flight.wait_into(2)
         flight.expect_frame(2, "zoom and turn keys")
 
-        # Take-off is confirmed in the eleventh tick above 30 kt; the clock then reads 36011 s.
+        # Take-off is confirmed in the eleventh tick above 30 kt, at a clock of 36044 s: 10 h 0 min.
         logbook = os.path.join(session.data_dir, "logbook.txt")
         flight.wait_into(10)
         check(not os.path.exists(logbook), "the logbook was written before tick 11")
@@ -375,29 +372,5 @@ SCENARIOS = {
     "hidpi": scenario_hidpi,
 }
 
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--closer", required=True)
-    parser.add_argument("--fixture", required=True)
-    args = parser.parse_args()
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xprop") if shutil.which(tool) is None]
-    if missing:
-        print(f"skipped {args.scenario}: {', '.join(missing)} not installed", file=sys.stderr)
-        return 77
-    tools = Tools(args.program, args.headless, args.closer, args.fixture)
-    started = time.monotonic()
-    try:
-        SCENARIOS[args.scenario](tools, args.scenario)
-    except Failure as failure:
-        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
-        return 1
-    print(f"passed {args.scenario} in {time.monotonic() - started:.1f} s")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_scenarios(SCENARIOS))
