@@ -6,7 +6,9 @@ usage: desktop_test.py SCENARIO --program P --headless H --closer C --fixture DI
 
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
@@ -362,6 +364,27 @@ def scenario_hidpi(tools, name):
         close_and_expect_exit(session, flight)
 
 
+def scenario_no_display(tools, name):
+    """Without a display the program says in one line why, ends with 2, a status that no dialog
+    result has, and leaves its folder as it was."""
+    work_dir = tempfile.mkdtemp(prefix=f"simpc-{name}-")
+    data_dir = os.path.join(work_dir, "data")
+    shutil.copytree(tools.fixture_dir, data_dir)
+    unused = next(n for n in range(4000, 5000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    cases = [({}, "no display to show the window on (DISPLAY is not set)"),
+             ({"DISPLAY": f":{unused}"}, f"cannot open display :{unused}"),
+             ({"WAYLAND_DISPLAY": "simpc-none", "XDG_RUNTIME_DIR": work_dir}, "cannot open Wayland display simpc-none")]
+    for given, reason in cases:
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work_dir, "LANG": "C.UTF-8", **given}
+        result = subprocess.run(tools.program, cwd=data_dir, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, timeout=10)
+        check(result.returncode == 2, f"with {given or 'no display'} the exit status is {result.returncode}, not 2")
+        check(result.stderr == f"simulator_pc: {reason}\n",
+              f"with {given or 'no display'} standard error says {result.stderr!r}, not the reason in one line")
+    check(sorted(os.listdir(data_dir)) == sorted(os.listdir(tools.fixture_dir)), "the program wrote in its folder")
+    shutil.rmtree(work_dir)
+
+
 SCENARIOS = {
     "window": scenario_window,
     "no_waypoints": scenario_no_waypoints,
@@ -370,6 +393,7 @@ SCENARIOS = {
     "logbook_kept": scenario_logbook_kept,
     "route": scenario_route,
     "hidpi": scenario_hidpi,
+    "no_display": scenario_no_display,
 }
 
 if __name__ == "__main__":
