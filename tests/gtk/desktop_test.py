@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from desktop import (BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
+from desktop import (BLUE, CHOOSER_TITLE, FACE, GROUND, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
                      WHITE, Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
@@ -242,6 +242,34 @@ def scenario_logbook_kept(tools, name):
         close_and_expect_exit(session, flight)
 
 
+def box_text(session, box):
+    """What the box says, as the user copies it: Tab to its text, which selects all of it, and Ctrl+C."""
+    session.keys(box, "Tab", "ctrl+c")
+    return wait_for("the box's text on the clipboard", session.clipboard, 2)
+
+
+def scenario_close_with_a_dialog_open(tools, name):
+    """A close request while the file chooser is open waits for it, as the owner of a modal
+    dialog does; while a message box is open, which has no owner, it ends the program at once,
+    and the box goes with the window."""
+    with Session(tools, name) as session:
+        flight, window = start_flight(tools, session)
+        session.move_pointer_away()
+        flight.wait_into(1)
+        chooser = open_chooser_with_route_button(session, flight)
+        session.send_close_request(window)
+        time.sleep(0.5)
+        session.expect_running()
+        check(session.visible_windows(CHOOSER_TITLE) == [chooser], "the file chooser went with a close request")
+        session.keys(chooser, "Escape")
+        session.wait_window(ROUTE_ERROR)
+        session.send_close_request(window)
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        check(not session.visible_windows(ROUTE_ERROR), "the box stayed after the program had ended")
+        no_toolkit_complaints(session)
+
+
 def box_and_main_apart(session, box, main):
     bx, by, bw, bh = session.geometry(box)
     mx, my, mw, mh = session.geometry(main)
@@ -334,6 +362,18 @@ def scenario_route(tools, name):
         flight.command(f"route {typed}")
         flight.wait_into(tick + 1)
         flight.expect_frame(tick + 1, f"the route at a path of {length} characters")
+
+        # A name that is not UTF-8 is shown as the Windows program shows it, in code page 1252.
+        chooser = open_chooser_with_route_button(session, flight)
+        session.keys(chooser, "ctrl+l")
+        session.type_text(chooser, "B_cp1252.txt")
+        session.keys(chooser, "Return")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        name_box = session.wait_window(ROUTE_ERROR)
+        name = box_text(session, name_box)
+        check(name == "K\u00d6PING", f"the box names the entry {name!r}, not KÖPING")
+        answer_box(session, "unresolved name")
+        answer_box(session, "No route")
         close_and_expect_exit(session, flight)
 
 
@@ -394,6 +434,7 @@ SCENARIOS = {
     "route": scenario_route,
     "hidpi": scenario_hidpi,
     "no_display": scenario_no_display,
+    "close_with_a_dialog_open": scenario_close_with_a_dialog_open,
 }
 
 if __name__ == "__main__":

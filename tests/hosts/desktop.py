@@ -477,3 +477,22 @@ def run_scenarios(scenarios, argv=None):
         return 1
     print(f"passed {tools.scenario} in {time.monotonic() - started:.1f} s")
     return 0
+
+
+def run_under_xvfb(command):
+    """Runs a command with DISPLAY set to an X server of its own, and gives its exit status."""
+    work_dir = tempfile.mkdtemp(prefix="simpc-xvfb-")
+    server, display = start_xvfb((1024, 768), os.path.join(work_dir, "xvfb.log"))
+    try:
+        return subprocess.run(command, env={**os.environ, "DISPLAY": display}).returncode
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work_dir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    # desktop.py COMMAND [ARGUMENT...]: the command on an X server of its own.
+    if len(sys.argv) < 2:
+        sys.exit("usage: desktop.py COMMAND [ARGUMENT...]")
+    sys.exit(run_under_xvfb(sys.argv[1:]))
