@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from desktop import (BLUE, CHOOSER_TITLE, FACE, GROUND, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
+from desktop import (BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
                      WHITE, Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
@@ -248,6 +248,29 @@ def box_text(session, box):
     return wait_for("the box's text on the clipboard", session.clipboard, 2)
 
 
+def scenario_logbook_lost_at_the_end(tools, name):
+    """Entries that still cannot be written when the window is closed are shown in a box after
+    it has gone, with the lines themselves, which can be copied from it."""
+    with Session(tools, name) as session:
+        flight, window = start_flight(tools, session)
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        os.makedirs(logbook)
+        session.move_pointer_away()
+        flight.wait_into(11)
+        check("1 entry kept" in session.property(window, "_NET_WM_NAME"), "the take-off entry is not kept")
+        session.send_close_request(window)
+        box = session.wait_window(LOGBOOK_ERROR)
+        check(not session.visible_windows(MAIN_TITLE), "the box came before the main window had gone")
+        text = box_text(session, box)
+        check(text == f"These logbook entries could not be written to {logbook}:\nStart 10 0\n",
+              f"the box says {text!r}")
+        session.keys(box, "Return")
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        check(os.path.isdir(logbook), "the logbook's place was changed")
+        no_toolkit_complaints(session)
+
+
 def scenario_close_with_a_dialog_open(tools, name):
     """A close request while the file chooser is open waits for it, as the owner of a modal
     dialog does; while a message box is open, which has no owner, it ends the program at once,
@@ -434,6 +457,7 @@ SCENARIOS = {
     "route": scenario_route,
     "hidpi": scenario_hidpi,
     "no_display": scenario_no_display,
+    "logbook_lost_at_the_end": scenario_logbook_lost_at_the_end,
     "close_with_a_dialog_open": scenario_close_with_a_dialog_open,
 }
 
