@@ -217,6 +217,9 @@ class Session:
                "LANG": "C.UTF-8", "NO_AT_BRIDGE": "1", "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
                "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
                "XDG_CACHE_HOME": os.path.join(self.home, ".cache")}
+        # A display that was given may want its key, as xvfb-run's does.
+        if self.server is None and "XAUTHORITY" in os.environ:
+            env["XAUTHORITY"] = os.environ["XAUTHORITY"]
         env.update(extra)
         return env
 
