@@ -304,6 +304,15 @@ def open_chooser_with_route_button(session, flight):
     return session.wait_window(CHOOSER_TITLE)
 
 
+def pick_route(session, flight, path, delay_ms=15):
+    """The Route button, and the path typed into the chooser's location field."""
+    chooser = open_chooser_with_route_button(session, flight)
+    session.keys(chooser, "ctrl+l")
+    session.type_text(chooser, path, delay_ms=delay_ms)
+    session.keys(chooser, "Return")
+    session.wait_window_gone(chooser, CHOOSER_TITLE)
+
+
 def answer_box(session, what):
     box = session.wait_window(ROUTE_ERROR)
     check("not found" in session.property(box, "WM_TRANSIENT_FOR"), f"the {what} box has an owner window")
@@ -354,11 +363,7 @@ def scenario_route(tools, name):
         session.wait_window_gone(box, ROUTE_ERROR)
 
         # A name that is not a waypoint: its own box, then the No route box.
-        chooser = open_chooser_with_route_button(session, flight)
-        session.keys(chooser, "ctrl+l")
-        session.type_text(chooser, "B_unknown.txt")
-        session.keys(chooser, "Return")
-        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        pick_route(session, flight, "B_unknown.txt")
         first_box = session.wait_window(ROUTE_ERROR)
         x, y, w, h = session.geometry(first_box)
         name_box = session.screenshot(x, y, w, h)
@@ -375,11 +380,7 @@ def scenario_route(tools, name):
         length = 200
         tick = flight.ticks_run()
         typed = route_file_at_path_length(session.data_dir, length)
-        chooser = open_chooser_with_route_button(session, flight)
-        session.keys(chooser, "ctrl+l")
-        session.type_text(chooser, typed, delay_ms=5)
-        session.keys(chooser, "Return")
-        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        pick_route(session, flight, typed, delay_ms=5)
         time.sleep(0.3)
         check(not session.visible_windows(ROUTE_ERROR), f"a route file at a path of {length} characters failed")
         flight.command(f"route {typed}")
@@ -387,11 +388,7 @@ def scenario_route(tools, name):
         flight.expect_frame(tick + 1, f"the route at a path of {length} characters")
 
         # A name that is not UTF-8 is shown as the Windows program shows it, in code page 1252.
-        chooser = open_chooser_with_route_button(session, flight)
-        session.keys(chooser, "ctrl+l")
-        session.type_text(chooser, "B_cp1252.txt")
-        session.keys(chooser, "Return")
-        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        pick_route(session, flight, "B_cp1252.txt")
         name_box = session.wait_window(ROUTE_ERROR)
         name = box_text(session, name_box)
         check(name == "K\u00d6PING", f"the box names the entry {name!r}, not KÖPING")
