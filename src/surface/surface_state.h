@@ -13,8 +13,8 @@ namespace platform {
 struct Pen {
     int32_t width;
     uint32_t colour;  // red + green * 256 + blue * 65536
-    // The surface the pen was last selected into while it is still selected there. A native
-    // surface refuses to delete a pen that is selected, so a deletion then is counted.
+    // The surface the pen is selected into, if any. A native surface refuses to delete a pen
+    // that is selected, so such a deletion is counted there.
     Surface* selected_into = nullptr;
 };
 
