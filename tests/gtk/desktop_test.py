@@ -272,9 +272,9 @@ def scenario_logbook_lost_at_the_end(tools, name):
 
 
 def scenario_close_with_a_dialog_open(tools, name):
-    """A close request while the file chooser is open waits for it, as the owner of a modal
-    dialog does; while a message box is open, which has no owner, it ends the program at once,
-    and the box goes with the window."""
+    """A close request while the file chooser is open is not taken, as the owner of a modal
+    dialog takes none on Windows, and the flight goes on; while a message box is open, which has
+    no owner, it ends the program at once, and the box goes with the window."""
     with Session(tools, name) as session:
         flight, window = start_flight(tools, session)
         session.move_pointer_away()
