@@ -163,13 +163,23 @@ def read_box(tools, session, caption):
 
 
 def open_in_chooser(session, chooser, folder, name):
-    """Browses into the folder in the open-file dialog, which has the focus in its name field,
-    and opens the file there, as a user does. Wine's dialog goes into a folder as soon as its
-    name is typed; the name field then still holds it, and the file's name is typed over it."""
-    before = session.window_picture(chooser)
+    """Browses in the open-file dialog, which has the focus in its name field, to the folder and
+    opens the file there, as a user does: the folder's full path typed and Return, for the dialog
+    opens in the folder it was last used in; then, once the dialog shows that folder's files,
+    the file's name typed over the path (the name field still holds it) and Return."""
+    def file_list():
+        return session.window_picture(chooser).crop(*FILE_LIST)
+
     session.xdotool("type", "--delay", "15", folder)
-    wait_for(f"the open-file dialog to go into {folder}",
-             lambda: session.window_picture(chooser).crop(*FILE_LIST).data != before.crop(*FILE_LIST).data, 10, 0.1)
+    session.xdotool("key", "Return")
+    time.sleep(0.5)
+    # The list stands drawn: the same twice running, with names in it.
+    shown = [file_list()]
+
+    def settled():
+        shown.append(file_list())
+        return shown[-1].data == shown[-2].data and shown[-1].box_of(BLACK) is not None
+    wait_for(f"the open-file dialog to show the files of {folder}", settled, 10, 0.3)
     session.xdotool("key", "Home", "shift+End")
     session.xdotool("type", "--delay", "15", name)
     session.xdotool("key", "Return")
@@ -190,7 +200,8 @@ def scenario_logbook(tools, name):
         session.copy_fixture(tools.fixture_dir)
         routes = os.path.join(session.data_dir, "routes")
         os.makedirs(routes)
-        shutil.copy(os.path.join(session.data_dir, "B_route.txt"), routes)
+        # The route file is there alone, so that a file picked elsewhere does not load.
+        shutil.move(os.path.join(session.data_dir, "B_route.txt"), routes)
         logbook = os.path.join(session.data_dir, "logbook.txt")
         os.makedirs(logbook)  # a folder in its place cannot be appended to
         flight = WineFlight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
@@ -198,7 +209,7 @@ def scenario_logbook(tools, name):
 
         session.click_at(*flight.button_centre(ROUTE_BUTTON_UNITS))
         chooser = session.wait_window(CHOOSER_TITLE)
-        open_in_chooser(session, chooser, "routes", "B_route.txt")
+        open_in_chooser(session, chooser, windows_path(routes), "B_route.txt")
         time.sleep(0.5)
         if session.visible_windows(ROUTE_ERROR):
             raise Failure(f"the route in the subfolder was not loaded: {read_box(tools, session, ROUTE_ERROR)!r}")
