@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/text_encoding.h"
+#include "text/utf8.h"
 #include "hosts/gtk/gtk_window.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
