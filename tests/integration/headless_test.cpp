@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "integration/headless_fixture.h"
 #include "support/png_reading.h"
-#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +30,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 // Starts the program with the arguments, its standard streams those of the test.
 pid_t start_program(const std::vector<std::string>& arguments) {
@@ -59,37 +52,6 @@ bool is_whole_png(const fs::path& path) {
     return bytes.size() > signature.size() + end_chunk.size() && bytes.compare(0, 8, signature) == 0 &&
            bytes.compare(bytes.size() - end_chunk.size(), end_chunk.size(), end_chunk) == 0;
 }
-
-class HeadlessTest : public testing::Test {
-protected:
-    void SetUp() override { use_fixture("flight"); }
-
-    // The files of a fixture folder, over those of the same name in the scratch folder.
-    void use_fixture(const std::string& name) const {
-        for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / name)) {
-            fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
-        }
-    }
-
-    // Runs the program in the scratch folder; its standard output is kept in out, its standard
-    // error in err.
-    int run(const std::string& arguments) {
-        const std::string command =
-            std::string("\"") + HEADLESS_PROGRAM + "\" " + arguments + " > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        out = dir.read("out.txt");
-        err = dir.read("err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::vector<std::string> lines_of(const std::string& name) const { return split_lines(dir.read(name)); }
-
-    void write_events(const std::string& events) const { dir.write("events.txt", events); }
-
-    ScratchDir dir;
-    std::string out;
-    std::string err;
-};
 
 TEST_F(HeadlessTest, AWholeFlightEndsByItselfInTick2102) {
     EXPECT_EQ(run("--state state.txt --trace trace.txt"), 0);
@@ -397,9 +359,7 @@ struct FarOff {
 class FarOffTest : public HeadlessTest, public testing::WithParamInterface<FarOff> {};
 
 TEST_P(FarOffTest, LabelsStayAtTheLimitOfThePixelRowsAndTheFlightGoesOn) {
-    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "far_off")) {
-        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
+    use_fixture("far_off");
     const FarOff& far_off = GetParam();
     dir.write("simul.txt", std::string("Latitude\n") + far_off.latitude + "\nLongitude\n" + far_off.longitude +
                                "\nAltitude\n1500\nTrack\n0\nSpeed\n" + far_off.ground_speed_kt + "\nTime\n36000\n");
@@ -439,9 +399,10 @@ TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
         EXPECT_EQ(run(help), 0) << help;
         EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
         for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
-                                 "--state FILE", "--dump-tables FILE", "--version", "--name=value", "zoom-out",
-                                 "zoom-in", "left", "right", "route PATH", "route-cancel", "ok", "close",
-                                 "resize W H", "0 ", "1 ", "2 ", "3 "}) {
+                                 "--state FILE", "--dump-tables FILE", "--version", "--name=value",
+                                 "zoom-out", "zoom-in", "left", "right", "speed-up", "speed-down", "climb",
+                                 "descend", "autopilot", "route PATH", "route-cancel", "ok", "close", "resize W H",
+                                 "0 ", "1 ", "2 ", "3 "}) {
             EXPECT_THAT(out, HasSubstr(item)) << help;
         }
         EXPECT_EQ(err, "");
@@ -595,6 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCall{"--events events.txt", "3 route\n", "events.txt:1: 'route' needs the path"},
                     BadCall{"--events events.txt", "3 resize 0 10\n", "events.txt:1: 'resize' needs"},
                     BadCall{"--events events.txt", "3 ok now\n", "events.txt:1: 'ok' takes no argument"},
+                    BadCall{"--events events.txt", "3 autopilot on\n", "events.txt:1: 'autopilot' takes no argument"},
                     BadCall{"--events missing.txt", "", "cannot read events file missing.txt"},
                     BadCall{"--events events.txt", "1 \x1b[2Jfly\n", "events.txt:1: unknown command '\\x1B[2Jfly'"},
                     BadCall{"\"$(printf 'x\\033]0;owned\\007')\"", "", "unexpected argument 'x\\x1B]0;owned\\x07'"},

@@ -165,6 +165,11 @@ void Run::deliver_event(const Event& event) {
         case EventKind::zoom_in: command(control::zoom_in); break;
         case EventKind::left: command(control::turn_left); break;
         case EventKind::right: command(control::turn_right); break;
+        case EventKind::speed_up: command(control::speed_up); break;
+        case EventKind::speed_down: command(control::speed_down); break;
+        case EventKind::climb: command(control::climb); break;
+        case EventKind::descend: command(control::descend); break;
+        case EventKind::autopilot: command(control::autopilot); break;
         case EventKind::route:
             window_.open_file_answer = event.path;
             command(control::route);

@@ -1,0 +1,122 @@
+// simulator_pc_headless flown as a pilot flies it: the speed, altitude and autopilot events, the
+// demo on the autopilot.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "integration/headless_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing::AnyOf;
+using testing::Each;
+using testing::ElementsAre;
+using testing::Eq;
+using testing::IsEmpty;
+using testing::Not;
+
+// A number of a state line, by its field's name.
+double state_value(const std::string& state, const std::string& field) {
+    const std::string key = "\"" + field + "\":";
+    const size_t at = state.find(key);
+    EXPECT_NE(at, std::string::npos) << field << " in " << state;
+    return at == std::string::npos ? 0 : std::strtod(state.c_str() + at + key.size(), nullptr);
+}
+
+bool state_flag(const std::string& state, const std::string& field) {
+    return state.find("\"" + field + "\":true") != std::string::npos;
+}
+
+// The command lines of the trace between the lines of tick - 1 and of the tick: the events'
+// commands delivered before the tick, and those that tick - 1 sent itself.
+std::vector<std::string> commands_before_tick(const std::vector<std::string>& trace, int32_t tick) {
+    std::vector<std::string> commands;
+    int32_t current = 0;
+    for (const std::string& line : trace) {
+        if (line.rfind("tick ", 0) == 0) current = std::stoi(line.substr(5));
+        if (current == tick - 1 && line.rfind("command ", 0) == 0) commands.push_back(line);
+    }
+    return commands;
+}
+
+TEST_F(HeadlessTest, ThePilotsEventsAreDeliveredAsTheCommandsOfTheirControls) {
+    write_events("3 speed-up\n4 climb\n5 speed-down\n6 descend\n7 autopilot\n8 autopilot\n");
+    EXPECT_EQ(run("--ticks 8 --events events.txt --trace trace.txt --state state.txt"), 0);
+    EXPECT_EQ(err, "");
+    const std::vector<std::string> trace = lines_of("trace.txt");
+    const struct {
+        int32_t tick;
+        const char* command;
+    } deliveries[] = {{3, "command 4101"}, {4, "command 4103"}, {5, "command 4102"},
+                      {6, "command 4104"}, {7, "command 4105"}, {8, "command 4105"}};
+    for (const auto& delivery : deliveries) {
+        EXPECT_THAT(commands_before_tick(trace, delivery.tick), ElementsAre(delivery.command)) << delivery.tick;
+    }
+    // Each shows in the flight: the ground speed as the aircraft then moves, the altitude as set.
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 8u);
+    const double cruise_kt = state_value(states[1], "ground_speed_kt");
+    EXPECT_NEAR(state_value(states[2], "ground_speed_kt"), cruise_kt + 10, 0.5);
+    EXPECT_NEAR(state_value(states[4], "ground_speed_kt"), cruise_kt, 0.5);
+    EXPECT_EQ(state_value(states[2], "altitude_ft"), 1500);
+    EXPECT_EQ(state_value(states[3], "altitude_ft"), 1600);
+    EXPECT_EQ(state_value(states[5], "altitude_ft"), 1500);
+}
+
+// The demo as ./run flies it headless: its own events file loads the route and engages the
+// autopilot, which takes it past every waypoint with the turn buttons alone.
+TEST_F(HeadlessTest, TheDemoOnTheAutopilotPassesEveryWaypointOfItsRoute) {
+    use_folder(DEMO_DIR);
+    EXPECT_EQ(run("--events events.txt --state state.txt --trace trace.txt --dump-tables tables.json"), 0);
+    EXPECT_EQ(err, "");
+    const std::string tables = dir.read("tables.json");
+    const std::string count_key = "\"route\":{\"loaded\":true,\"count\":";
+    ASSERT_NE(tables.find(count_key), std::string::npos);
+    const int last_entry = std::atoi(tables.c_str() + tables.find(count_key) + count_key.size()) - 1;
+    ASSERT_GE(last_entry, 2);
+
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 2102u);
+    // The legs in their order, one after the other, then the last waypoint reached.
+    std::vector<int> entries{1};
+    int first_airborne_tick = 0;
+    double nearest_last_nm = 1e9;
+    for (const std::string& state : states) {
+        const int entry = static_cast<int>(state_value(state, "active_entry"));
+        if (entry != entries.back()) entries.push_back(entry);
+        if (entry == last_entry) nearest_last_nm = std::min(nearest_last_nm, state_value(state, "next_distance_nm"));
+        if (first_airborne_tick == 0 && state_flag(state, "airborne")) {
+            first_airborne_tick = static_cast<int>(state_value(state, "tick"));
+        }
+    }
+    std::vector<int> in_order;
+    for (int entry = 1; entry <= last_entry; ++entry) in_order.push_back(entry);
+    EXPECT_EQ(entries, in_order);
+    EXPECT_LT(nearest_last_nm, 0.25) << "the last waypoint is passed within the route's corridor";
+
+    // Before the first tick the events' own commands; after it only the autopilot's turns, each
+    // sent at the start of a tick, and none before the take-off.
+    const std::vector<std::string> trace = lines_of("trace.txt");
+    std::vector<std::string> autopilot_commands;
+    int32_t tick = 0;
+    int32_t first_command_tick = 0;
+    for (const std::string& line : trace) {
+        if (line.rfind("tick ", 0) == 0) tick = std::stoi(line.substr(5));
+        if (tick == 0 || line.rfind("command ", 0) != 0) continue;
+        autopilot_commands.push_back(line);
+        if (first_command_tick == 0) first_command_tick = tick;
+    }
+    EXPECT_THAT(commands_before_tick(trace, 1), ElementsAre("command 4003", "command 4105"));
+    ASSERT_THAT(autopilot_commands, Not(IsEmpty()));
+    EXPECT_THAT(autopilot_commands, Each(AnyOf(Eq("command 4008"), Eq("command 4010"))));
+    EXPECT_GT(first_command_tick, first_airborne_tick);
+}
+
+}  // namespace
