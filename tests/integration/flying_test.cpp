@@ -1,5 +1,5 @@
 // simulator_pc_headless flown as a pilot flies it: the speed, altitude and autopilot events, the
-// demo on the autopilot.
+// flown track read back by GPSBabel, and the demo on the autopilot.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "integration/headless_fixture.h"
+#include "support/track_reading.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,49 @@ TEST_F(HeadlessTest, ThePilotsEventsAreDeliveredAsTheCommandsOfTheirControls) {
     EXPECT_EQ(state_value(states[2], "altitude_ft"), 1500);
     EXPECT_EQ(state_value(states[3], "altitude_ft"), 1600);
     EXPECT_EQ(state_value(states[5], "altitude_ft"), 1500);
+}
+
+class TrackTest : public HeadlessTest, public testing::WithParamInterface<const char*> {};
+
+// A whole flight to the automatic quit, climbing, speeding up and turning on the autopilot: the
+// track holds one fix for each state line, the quitting tick's too, timed by the simulated clock
+// from its day 0, 1 January 2000.
+TEST_P(TrackTest, ReadsBackToTheFixesOfTheStateLines) {
+    const std::string format = GetParam();
+    const std::string track = "flight." + format;
+    write_events("1 route Bhop.txt\n1 autopilot\n20 climb\n20 climb\n40 speed-up\n300 descend\n");
+    EXPECT_EQ(run("--events events.txt --state state.txt --track " + track), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(fs::exists(dir.path() / (track + ".part")));
+    const std::vector<std::string> states = lines_of("state.txt");
+    const std::vector<TrackFix> fixes = read_track_with_gpsbabel(format, (dir.path() / track).string());
+    ASSERT_EQ(fixes.size(), states.size());
+    ASSERT_EQ(states.size(), 2102u);
+    for (size_t i = 0; i < states.size(); ++i) {
+        const std::string& state = states[i];
+        const auto clock_s = static_cast<int32_t>(state_value(state, "clock_s"));
+        ASSERT_LT(clock_s, 86400) << "the flight stays in the clock's first day";
+        char time[32];
+        std::snprintf(time, sizeof time, "2000/01/01 %02d:%02d:%02d", clock_s / 3600, clock_s % 3600 / 60, clock_s % 60);
+        EXPECT_EQ(fixes[i].time, time) << "tick " << i + 1;
+        EXPECT_NEAR(fixes[i].latitude, state_value(state, "latitude"), track_precision_deg(format)) << "tick " << i + 1;
+        EXPECT_NEAR(fixes[i].longitude, state_value(state, "longitude"), track_precision_deg(format))
+            << "tick " << i + 1;
+        EXPECT_NEAR(fixes[i].altitude_m, state_value(state, "altitude_ft") * 0.3048, track_precision_m(format))
+            << "tick " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TrackTest, testing::Values("igc", "gpx"));
+
+TEST_F(HeadlessTest, ATrackGoesWhereALinkPointsAndTheLinkStays) {
+    fs::create_directory(dir.path() / "kept");
+    fs::create_symlink("kept/flight.gpx", dir.path() / "linked.gpx");
+    EXPECT_EQ(run("--ticks 5 --track linked.gpx"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "linked.gpx"));
+    EXPECT_EQ(read_track_with_gpsbabel("gpx", (dir.path() / "kept" / "flight.gpx").string()).size(), 5u);
+    EXPECT_THAT(std::vector<fs::path>(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                Each(Not(testing::Property(&fs::path::extension, Eq(".part")))));
 }
 
 // The demo as ./run flies it headless: its own events file loads the route and engages the

@@ -219,12 +219,14 @@ TEST_F(HeadlessTest, AfterAResizeNoPixelOfAnEarlierTickSurvives) {
         << "the pictures of tick 8 differ";
 }
 
-TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePictures) {
+// The track is put in place only when the run ends.
+TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePicturesAndNoTrack) {
     std::mt19937 random(2102);  // the same moments on every run
     std::uniform_int_distribution<int> moment_ms(0, 30);
     for (int kill = 0; kill < 12; ++kill) {
         const fs::path frames = dir.path() / ("frames-" + std::to_string(kill));
-        const pid_t program = start_program({"--frames", frames.string()});
+        const fs::path track = dir.path() / ("track-" + std::to_string(kill) + ".igc");
+        const pid_t program = start_program({"--frames", frames.string(), "--track", track.string()});
         ASSERT_GT(program, 0);
         // Once the pictures are being written, at a moment of its own.
         for (int waited_ms = 0; !fs::exists(frames / "tick-0001.png") && waited_ms < 20000; ++waited_ms) {
@@ -243,6 +245,7 @@ TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePictures) {
             EXPECT_TRUE(is_whole_png(entry.path())) << name << " of kill " << kill << " is not a whole picture";
         }
         EXPECT_GT(pictures, 0) << "kill " << kill;
+        EXPECT_FALSE(fs::exists(track)) << "kill " << kill;
     }
 }
 
@@ -263,12 +266,17 @@ TEST_F(HeadlessTest, APictureReplacesTheOneBeforeOrGoesWhereALinkPoints) {
 TEST_F(HeadlessTest, AnOutputThatFillsTheDiskEndsTheRunWithStatus2) {
     // A full disk, through a link of the test's own: a link given as an output is written
     // through, and never removed.
-    fs::create_symlink("/dev/full", dir.path() / "full");
-    for (const char* option : {"--trace", "--state", "--dump-tables", "--png"}) {
-        EXPECT_EQ(run(std::string("--ticks 3 ") + option + " full"), 2) << option;
-        EXPECT_EQ(err, "simulator_pc_headless: cannot write " + (fs::current_path() / "full").string() + "\n")
-            << option;
-        EXPECT_TRUE(fs::is_symlink(dir.path() / "full")) << option;
+    const struct {
+        const char* option;
+        const char* link;
+    } outputs[] = {{"--trace", "full"}, {"--state", "full"}, {"--dump-tables", "full"}, {"--png", "full"},
+                   {"--track", "full.igc"}};
+    for (const auto& output : outputs) {
+        if (!fs::is_symlink(dir.path() / output.link)) fs::create_symlink("/dev/full", dir.path() / output.link);
+        EXPECT_EQ(run(std::string("--ticks 3 ") + output.option + " " + output.link), 2) << output.option;
+        EXPECT_EQ(err, "simulator_pc_headless: cannot write " + (fs::current_path() / output.link).string() + "\n")
+            << output.option;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / output.link)) << output.option;
     }
 }
 
@@ -399,7 +407,7 @@ TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
         EXPECT_EQ(run(help), 0) << help;
         EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
         for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
-                                 "--state FILE", "--dump-tables FILE", "--version", "--name=value",
+                                 "--state FILE", "--dump-tables FILE", "--track FILE", "--version", "--name=value",
                                  "zoom-out", "zoom-in", "left", "right", "speed-up", "speed-down", "climb",
                                  "descend", "autopilot", "route PATH", "route-cancel", "ok", "close", "resize W H",
                                  "0 ", "1 ", "2 ", "3 "}) {
@@ -550,6 +558,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A folder that not even the superuser can write in.
                     BadCall{"--png /proc/map.png", "", "cannot write /proc/map.png"},
                     BadCall{"--frames /proc", "", "cannot write /proc/tick-0001.png"},
+                    BadCall{"--track flight.kml", "", "--track needs a file named .igc or .gpx, not 'flight.kml'"},
+                    BadCall{"--track no-such-folder/flight.igc", "", "cannot write"},
+                    BadCall{"--track /proc/flight.gpx", "", "cannot write /proc/flight.gpx"},
                     BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},
                     BadCall{"--events events.txt", "0 left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "x left\n", "events.txt:1: the tick must be"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/track_file.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
@@ -94,7 +95,9 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
     for (const auto* path : {&options.trace, &options.state, &options.dump_tables}) {
         if (*path && !check_writable(**path, error)) return false;
     }
-    if (options.png && !check_picture_writable(*options.png, error)) return false;
+    for (const auto* path : {&options.png, &options.track}) {
+        if (*path && !check_whole_output_writable(**path, error)) return false;
+    }
     if (options.frames) {
         std::error_code failed;
         fs::create_directories(*options.frames, failed);
@@ -102,9 +105,24 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
             error = "cannot make " + *options.frames + ": " + failed.message();
             return false;
         }
-        if (!check_picture_writable(frame_path(*options.frames, 1), error)) return false;
+        if (!check_whole_output_writable(frame_path(*options.frames, 1), error)) return false;
     }
     return true;
+}
+
+// The track is kept by the core as the ticks move the aircraft; for a link, a pipe or a device it
+// is kept in a file of our own and copied through at the end.
+bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
+    track = whole_output(path, "track" + fs::path(path).extension().string());
+    if (start_track(track.through ? track.made_path : track.path, error)) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+bool finish_track_output(const WholeOutput& track) {
+    std::string error;
+    if (!finish_track(error)) return false;
+    return !track.through || put_in_place(track);
 }
 
 void tell(const std::string& message) { print_error_line(std::string(headless_program_name) + ": " + message); }
@@ -255,7 +273,8 @@ int run_headless(const HeadlessOptions& given) {
     std::vector<Event> events;
     if (options.events && !read_events(*options.events, events, error)) return fail(error);
 
-    for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables}) {
+    for (auto* path :
+         {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables, &options.track}) {
         if (!make_absolute(*path, error)) return fail(error);
     }
     const WorkingFolder start_folder;
@@ -268,9 +287,15 @@ int run_headless(const HeadlessOptions& given) {
 
     Outputs outputs(options);
     if (!outputs.open(error)) return fail(error);
+    WholeOutput track;
+    if (options.track && !start_track_output(*options.track, track, error)) return fail(error);
     Run run(options, outputs);
     int32_t status = run.fly(events);
     bool all_written = run.pictures_written();
+    if (options.track && !finish_track_output(track)) {
+        tell("cannot write " + *options.track);
+        all_written = false;
+    }
     for (const std::string& path : outputs.close()) {
         tell("cannot write " + path);
         all_written = false;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/track_file.h"
+
 namespace {
 
 bool parse_count(const std::string& text, int32_t& value) {
@@ -24,6 +26,7 @@ constexpr ValueOption value_options[] = {
     {"--events", &HeadlessOptions::events}, {"--png", &HeadlessOptions::png},
     {"--frames", &HeadlessOptions::frames}, {"--trace", &HeadlessOptions::trace},
     {"--state", &HeadlessOptions::state},   {"--dump-tables", &HeadlessOptions::dump_tables},
+    {"--track", &HeadlessOptions::track},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -83,12 +86,16 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             return false;
         }
     }
+    if (options.track && !track_format_for(*options.track)) {
+        error = "--track needs a file named .igc or .gpx, not '" + *options.track + "'";
+        return false;
+    }
     return true;
 }
 
 const char* usage_text() {
     return "usage: simulator_pc_headless [--dir DIR] [--ticks N] [--events FILE] [--png FILE] [--frames DIR]\n"
-           "                             [--trace FILE] [--state FILE] [--dump-tables FILE]\n"
+           "                             [--trace FILE] [--state FILE] [--dump-tables FILE] [--track FILE]\n"
            "       simulator_pc_headless --help | --version\n"
            "\n"
            "Flies the simulator without a window, on a virtual clock.\n"
@@ -104,6 +111,7 @@ const char* usage_text() {
            "  --state FILE        one JSON object a line after every tick\n"
            "  --dump-tables FILE  one JSON document at the end: the initial state, waypoints, zones\n"
            "                      and route as read\n"
+           "  --track FILE        the flown track, one fix a tick, as IGC (FILE.igc) or GPX (FILE.gpx)\n"
            "  -h, --help          this text\n"
            "  --version           the program's version\n"
            "\n"

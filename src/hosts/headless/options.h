@@ -15,6 +15,7 @@ struct HeadlessOptions {
     std::optional<std::string> trace;
     std::optional<std::string> state;
     std::optional<std::string> dump_tables;
+    std::optional<std::string> track;  // named .igc or .gpx
 };
 
 // What a command line asks for: a run, or one of the texts printed instead of it.
