@@ -1,15 +1,19 @@
 // simulator_pc_headless flown as a pilot flies it: the speed, altitude and autopilot events, the
-// flown track read back by GPSBabel, and the demo on the autopilot.
+// flown track read back by GPSBabel, the animation read back by ImageMagick, and the demo on the
+// autopilot.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "integration/headless_fixture.h"
+#include "support/gif_reading.h"
 #include "support/track_reading.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +117,69 @@ TEST_F(HeadlessTest, ATrackGoesWhereALinkPointsAndTheLinkStays) {
     EXPECT_THAT(std::vector<fs::path>(fs::directory_iterator(dir.path()), fs::directory_iterator()),
                 Each(Not(testing::Property(&fs::path::extension, Eq(".part")))));
 }
+
+struct AnimationCase {
+    const char* what;
+    std::string arguments;  // beside --animation, --frames and --png
+    std::string events;
+    std::vector<int32_t> ticks;  // whose pictures the frames show; none: the picture at the end
+    int delay_cs;
+    uint32_t width;  // of the animation's picture
+    uint32_t height;
+};
+
+class AnimationTest : public HeadlessTest, public testing::WithParamInterface<AnimationCase> {};
+
+// The picture of the frames folder or of --png at the top left of the animation's picture, the
+// dialog face colour beyond it.
+std::vector<png_byte> as_frame(const PngPicture& picture, uint32_t width, uint32_t height) {
+    std::vector<png_byte> frame(size_t{width} * height * 3, 240);
+    for (uint32_t y = 0; y < std::min(height, picture.height); ++y) {
+        for (uint32_t x = 0; x < std::min(width, picture.width); ++x) {
+            for (uint32_t channel = 0; channel < 3; ++channel) {
+                frame[(size_t{y} * width + x) * 3 + channel] = picture.rgb[(size_t{y} * picture.width + x) * 3 + channel];
+            }
+        }
+    }
+    return frame;
+}
+
+TEST_P(AnimationTest, ShowsThePicturesOfItsTicksAtTheirPace) {
+    const AnimationCase& animation = GetParam();
+    write_events(animation.events);
+    EXPECT_EQ(run("--events events.txt --frames frames --png map.png --animation flight.gif " + animation.arguments), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "flight.gif.part"));
+    const std::vector<PngPicture> frames = read_gif_frames((dir.path() / "flight.gif").string());
+    std::vector<std::string> pictures;
+    for (const int32_t tick : animation.ticks) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/tick-%04d.png", tick);
+        pictures.push_back(name);
+    }
+    if (pictures.empty()) pictures.push_back("map.png");
+    ASSERT_EQ(frames.size(), pictures.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].width, animation.width);
+        ASSERT_EQ(frames[i].height, animation.height);
+        const PngPicture picture = read_png((dir.path() / pictures[i]).string());
+        EXPECT_TRUE(frames[i].rgb == as_frame(picture, animation.width, animation.height))
+            << "frame " << i << " is not " << pictures[i];
+    }
+    EXPECT_EQ(gif_frame_delays_cs((dir.path() / "flight.gif").string()),
+              std::vector<int>(frames.size(), animation.delay_cs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AnimationTest,
+    testing::Values(AnimationCase{"EverySecondTickByDefault", "--ticks 5", "", {1, 3, 5}, 8, 240, 270},
+                    AnimationCase{"EveryThirdTickOfARoute", "--ticks 9 --animation-every 3",
+                                  "1 route Bhop.txt\n1 autopilot\n4 right\n5 zoom-in\n", {1, 4, 7}, 12, 240, 270},
+                    // Wider but lower: the animation's picture holds both sizes.
+                    AnimationCase{"EveryTickAcrossAResize", "--ticks 4 --animation-every=1", "3 resize 300 200\n",
+                                  {1, 2, 3, 4}, 4, 300, 270},
+                    AnimationCase{"NoTick", "--ticks 0", "", {}, 8, 240, 270}),
+    [](const testing::TestParamInfo<AnimationCase>& runs) { return std::string(runs.param.what); });
 
 // The demo as ./run flies it headless: its own events file loads the route and engages the
 // autopilot, which takes it past every waypoint with the turn buttons alone.

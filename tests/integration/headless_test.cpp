@@ -219,14 +219,16 @@ TEST_F(HeadlessTest, AfterAResizeNoPixelOfAnEarlierTickSurvives) {
         << "the pictures of tick 8 differ";
 }
 
-// The track is put in place only when the run ends.
-TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePicturesAndNoTrack) {
+// The track and the animation are put in place only when the run ends.
+TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePicturesAndNoTrackOrAnimation) {
     std::mt19937 random(2102);  // the same moments on every run
     std::uniform_int_distribution<int> moment_ms(0, 30);
     for (int kill = 0; kill < 12; ++kill) {
         const fs::path frames = dir.path() / ("frames-" + std::to_string(kill));
         const fs::path track = dir.path() / ("track-" + std::to_string(kill) + ".igc");
-        const pid_t program = start_program({"--frames", frames.string(), "--track", track.string()});
+        const fs::path animation = dir.path() / ("animation-" + std::to_string(kill) + ".gif");
+        const pid_t program = start_program(
+            {"--frames", frames.string(), "--track", track.string(), "--animation", animation.string()});
         ASSERT_GT(program, 0);
         // Once the pictures are being written, at a moment of its own.
         for (int waited_ms = 0; !fs::exists(frames / "tick-0001.png") && waited_ms < 20000; ++waited_ms) {
@@ -246,6 +248,7 @@ TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePicturesAndNoTrack) {
         }
         EXPECT_GT(pictures, 0) << "kill " << kill;
         EXPECT_FALSE(fs::exists(track)) << "kill " << kill;
+        EXPECT_FALSE(fs::exists(animation)) << "kill " << kill;
     }
 }
 
@@ -270,7 +273,7 @@ TEST_F(HeadlessTest, AnOutputThatFillsTheDiskEndsTheRunWithStatus2) {
         const char* option;
         const char* link;
     } outputs[] = {{"--trace", "full"}, {"--state", "full"}, {"--dump-tables", "full"}, {"--png", "full"},
-                   {"--track", "full.igc"}};
+                   {"--track", "full.igc"}, {"--animation", "full"}};
     for (const auto& output : outputs) {
         if (!fs::is_symlink(dir.path() / output.link)) fs::create_symlink("/dev/full", dir.path() / output.link);
         EXPECT_EQ(run(std::string("--ticks 3 ") + output.option + " " + output.link), 2) << output.option;
@@ -407,7 +410,8 @@ TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
         EXPECT_EQ(run(help), 0) << help;
         EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
         for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
-                                 "--state FILE", "--dump-tables FILE", "--track FILE", "--version", "--name=value",
+                                 "--state FILE", "--dump-tables FILE", "--track FILE", "--animation FILE",
+                                 "--animation-every N", "--version", "--name=value",
                                  "zoom-out", "zoom-in", "left", "right", "speed-up", "speed-down", "climb",
                                  "descend", "autopilot", "route PATH", "route-cancel", "ok", "close", "resize W H",
                                  "0 ", "1 ", "2 ", "3 "}) {
@@ -561,6 +565,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCall{"--track flight.kml", "", "--track needs a file named .igc or .gpx, not 'flight.kml'"},
                     BadCall{"--track no-such-folder/flight.igc", "", "cannot write"},
                     BadCall{"--track /proc/flight.gpx", "", "cannot write /proc/flight.gpx"},
+                    BadCall{"--animation no-such-folder/flight.gif", "", "cannot write"},
+                    BadCall{"--animation flight.gif --animation-every 0", "",
+                            "--animation-every needs a whole number of 1 or more, not '0'"},
+                    BadCall{"--animation-every 3", "", "--animation-every needs --animation"},
                     BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},
                     BadCall{"--events events.txt", "0 left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "x left\n", "events.txt:1: the tick must be"},
