@@ -14,5 +14,16 @@ namespace trig {
 double sin(double x);
 double cos(double x);
 double atan(double x);
+// sin x and cos x at once, as the two functions give them, for the price of about one.
+void sin_cos(double x, double& sine, double& cosine);
+
+// The same functions by the exact argument reduction and the long series alone. The functions above
+// give these very doubles, faster: they are checked against them, and turn to them for a result too
+// close to a halfway point to decide quickly.
+namespace exact {
+double sin(double x);
+double cos(double x);
+double atan(double x);
+}  // namespace exact
 
 }  // namespace trig

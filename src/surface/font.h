@@ -3,7 +3,6 @@
 // raster library only.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,11 +22,9 @@ struct Glyph {
     std::vector<bool> ink;  // rows x width, true where the character is black
 };
 
-// One glyph for each byte; the bytes of a text are Latin-1 characters.
-using Font = std::array<Glyph, 256>;
-
-// All 256 glyphs at once, or empty cells of the fallback advance with a warning when the system
-// has no font to give.
-Font load_font();
+// The glyph of a byte of a text, a Latin-1 character, the same whenever and in whatever order it is
+// asked for. The first call opens the font, which stays open for the run; without a font to give,
+// a warning is printed once and every glyph is an empty cell of the fallback advance.
+Glyph load_glyph(unsigned char byte);
 
 }  // namespace raster

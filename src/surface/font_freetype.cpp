@@ -74,35 +74,40 @@ Glyph render_glyph(FT_Face face, unsigned char byte) {
     return glyph;
 }
 
-}  // namespace
+// The font for the rest of the run, once it is open; rendering a glyph depends on nothing but
+// the glyph itself, so the glyphs can be rendered as they are first needed, in any order.
+struct OpenFont {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;  // null when the system has no font to give
 
-// All 256 glyphs are rendered at once, so that FreeType and fontconfig are done with when this
-// returns and nothing of theirs stays open for the rest of the run.
-Font load_font() {
-    Font font;
-    bool loaded = false;
-    if (const std::optional<FontFile> file = find_font_file()) {
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) == 0) {
-            FT_Face face = nullptr;
-            if (FT_New_Face(library, file->path.c_str(), file->index, &face) == 0) {
-                if (FT_Set_Pixel_Sizes(face, 0, font_pixel_size) == 0) {
-                    for (std::size_t code = 0; code < font.size(); ++code) {
-                        font[code] = render_glyph(face, static_cast<unsigned char>(code));
-                    }
-                    loaded = true;
-                }
+    // fontconfig is done with once the file is found.
+    OpenFont() {
+        if (const std::optional<FontFile> file = find_font_file()) {
+            if (FT_Init_FreeType(&library) == 0 &&
+                FT_New_Face(library, file->path.c_str(), file->index, &face) == 0 &&
+                FT_Set_Pixel_Sizes(face, 0, font_pixel_size) != 0) {
                 FT_Done_Face(face);
+                face = nullptr;
             }
-            FT_Done_FreeType(library);
+        }
+        if (face == nullptr) {
+            std::fprintf(stderr, "warning: no font found for \"%s\"; texts are drawn as empty white cells\n",
+                         font_pattern);
         }
     }
-    if (!loaded) {
-        std::fprintf(stderr, "warning: no font found for \"%s\"; texts are drawn as empty white cells\n",
-                     font_pattern);
-        font = Font{};
+    OpenFont(const OpenFont&) = delete;
+    OpenFont& operator=(const OpenFont&) = delete;
+    ~OpenFont() {
+        if (face != nullptr) FT_Done_Face(face);
+        if (library != nullptr) FT_Done_FreeType(library);
     }
-    return font;
+};
+
+}  // namespace
+
+Glyph load_glyph(unsigned char byte) {
+    static const OpenFont font;
+    return font.face == nullptr ? Glyph{} : render_glyph(font.face, byte);
 }
 
 }  // namespace raster

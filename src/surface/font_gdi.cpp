@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -22,10 +23,11 @@ struct MonochromeInfo {
     RGBQUAD colours[2];
 };
 
-}  // namespace
+// One glyph for each byte, rendered all at once.
+using Glyphs = std::array<Glyph, 256>;
 
-Font load_font() {
-    Font font;
+Glyphs render_glyphs() {
+    Glyphs font;
     bool loaded = false;
     HDC dc = CreateCompatibleDC(nullptr);
     MonochromeInfo info{};
@@ -81,9 +83,16 @@ Font load_font() {
     if (dc != nullptr) DeleteDC(dc);
     if (!loaded) {
         std::fprintf(stderr, "warning: the system font cannot be drawn; texts are drawn as empty white cells\n");
-        font = Font{};
+        font = Glyphs{};
     }
     return font;
+}
+
+}  // namespace
+
+Glyph load_glyph(unsigned char byte) {
+    static const Glyphs glyphs = render_glyphs();
+    return glyphs[byte];
 }
 
 }  // namespace raster

@@ -6,7 +6,6 @@
 // computed in 64 bits from the exact line, so a clipped line paints the very pixels the whole line
 // would, and a line from INT32_MIN to INT32_MAX costs no more than one across the surface.
 #include <algorithm>
-#include <cinttypes>
 
 #include "surface/surface_state.h"
 
@@ -28,7 +27,9 @@ void paint_nib(platform::Surface& surface, int64_t x, int64_t y, Nib nib, uint32
     const int64_t right = std::min<int64_t>(x + nib.high, surface.width - 1);
     const int64_t top = std::max<int64_t>(y + nib.low, 0);
     const int64_t bottom = std::min<int64_t>(y + nib.high, surface.height - 1);
+    if (left > right) return;
     for (int64_t row = top; row <= bottom; ++row) {
+        note_drawn(surface, row, left, right);
         for (int64_t column = left; column <= right; ++column) {
             uint32_t& target = surface.pixels[static_cast<std::size_t>(row * surface.width + column)];
             target = mode == platform::RasterMode::mask ? (target & pixel) : pixel;
@@ -110,10 +111,16 @@ void line_to(Surface* surface, int32_t x, int32_t y) {
     if (!surface->pen) return;
     const Pen& pen = *surface->pen;
     if (surface->trace != nullptr) {
-        std::fprintf(surface->trace,
-                     "line %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %s\n", x0,
-                     y0, x, y, raster::red_of(pen.colour), raster::green_of(pen.colour), raster::blue_of(pen.colour),
-                     surface->mode == RasterMode::mask ? "mask" : "copy");
+        raster::TraceLine("line")
+            .number(x0)
+            .number(y0)
+            .number(x)
+            .number(y)
+            .number(raster::red_of(pen.colour))
+            .number(raster::green_of(pen.colour))
+            .number(raster::blue_of(pen.colour))
+            .word(surface->mode == RasterMode::mask ? "mask" : "copy")
+            .write(surface->trace);
     }
     raster::draw_line(*surface, x0, y0, x, y, pen, surface->mode);
 }

@@ -37,7 +37,7 @@ void set_trace(platform::Surface* surface, std::FILE* trace);
 // A text as the trace writes it: in double quotes, with '"' and '\' escaped by a backslash.
 std::string trace_quoted(std::string_view text);
 
-// Writes the surface as an 8-bit RGB PNG; false when the file cannot be written.
+// Writes the surface as a PNG picture of 8-bit channels; false when the file cannot be written.
 bool write_png(const platform::Surface* surface, const std::string& path);
 
 // The width in pixels of a text line's cell (the advances of its characters).

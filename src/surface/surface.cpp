@@ -1,7 +1,8 @@
 // The software surface itself: its framebuffer and size, pens, brushes, the raster mode, the
 // current position and rectangle fills.
 #include <algorithm>
-#include <cinttypes>
+#include <bit>
+#include <charconv>
 #include <cstddef>
 #include <utility>
 
@@ -17,6 +18,22 @@ constexpr uint32_t no_pixel = 0xFFFFFFFFu;
 
 int32_t at_least_zero(int32_t value) { return value < 0 ? 0 : value; }
 
+// The text of the trace line being written; its capacity stays from line to line.
+std::string& trace_buffer() {
+    static std::string line;
+    return line;
+}
+
+// The text in double quotes, with '"' and '\' escaped by a backslash, after what out holds.
+void append_quoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char character : text) {
+        if (character == '"' || character == '\\') out += '\\';
+        out += character;
+    }
+    out += '"';
+}
+
 }  // namespace
 
 void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t right, int64_t bottom,
@@ -26,10 +43,39 @@ void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t 
     right = std::min<int64_t>(right, surface.width);
     bottom = std::min<int64_t>(bottom, surface.height);
     if (left >= right || top >= bottom) return;
-    for (int64_t row = top; row < bottom; ++row) {
-        auto first = surface.pixels.begin() + static_cast<std::ptrdiff_t>(row * surface.width + left);
-        std::fill(first, first + static_cast<std::ptrdiff_t>(right - left), pixel);
+    const auto columns = static_cast<std::size_t>(right - left);
+    if (left != 0 || right != surface.width || surface.row_fills.empty()) {
+        for (int64_t row = top; row < bottom; ++row) {
+            note_drawn(surface, row, left, right - 1);
+            uint32_t* const start = surface.pixels.data() + row * surface.width + left;
+            std::fill(start, start + columns, pixel);
+        }
+        return;
     }
+    for (int64_t row = top; row < bottom; ++row) {
+        platform::RowFill& fill = surface.row_fills[static_cast<std::size_t>(row)];
+        uint32_t* const line = surface.pixels.data() + row * surface.width;
+        if (fill.known && fill.pixel == pixel) {
+            // The row is this colour already but for the blocks drawn on, painted run by run.
+            for (uint64_t blocks = fill.drawn_blocks; blocks != 0;) {
+                const int first = std::countr_zero(blocks);
+                const int count = std::countr_one(blocks >> first);
+                const int64_t run_left = int64_t{first} << drawn_block_shift;
+                const int64_t run_right = std::min<int64_t>(int64_t{first + count} << drawn_block_shift, surface.width);
+                std::fill(line + run_left, line + run_right, pixel);
+                blocks = count + first >= 64 ? 0 : blocks & (~uint64_t{0} << (first + count));
+            }
+        } else {
+            std::fill(line, line + columns, pixel);
+        }
+        fill = platform::RowFill{true, pixel, 0};
+    }
+}
+
+void forget_row_fills(platform::Surface& surface) {
+    // 64 blocks of columns are noted a row.
+    const bool noted = surface.width <= (64 << drawn_block_shift);
+    surface.row_fills.assign(noted ? static_cast<std::size_t>(surface.height) : 0, platform::RowFill{});
 }
 
 platform::Surface* create_surface(int32_t width, int32_t height) {
@@ -38,6 +84,7 @@ platform::Surface* create_surface(int32_t width, int32_t height) {
     surface->height = at_least_zero(height);
     surface->pixels.assign(static_cast<std::size_t>(surface->width) * static_cast<std::size_t>(surface->height),
                            to_pixel(dialog_face_colour));
+    forget_row_fills(*surface);
     return surface;
 }
 
@@ -58,6 +105,7 @@ void resize_surface(platform::Surface* surface, int32_t width, int32_t height) {
     surface->pixels = std::move(pixels);
     surface->width = width;
     surface->height = height;
+    forget_row_fills(*surface);
 }
 
 int32_t surface_width(const platform::Surface* surface) { return surface == nullptr ? 0 : surface->width; }
@@ -78,12 +126,36 @@ uint32_t pixel_colour(const platform::Surface* surface, int32_t x, int32_t y) {
 }
 
 std::string trace_quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char character : text) {
-        if (character == '"' || character == '\\') quoted += '\\';
-        quoted += character;
-    }
-    return quoted + "\"";
+    std::string quoted;
+    append_quoted(quoted, text);
+    return quoted;
+}
+
+TraceLine::TraceLine(std::string_view first_word) : text_(trace_buffer()) { text_.assign(first_word); }
+
+TraceLine& TraceLine::number(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_ += ' ';
+    text_.append(digits, end);
+    return *this;
+}
+
+TraceLine& TraceLine::word(std::string_view text) {
+    text_ += ' ';
+    text_ += text;
+    return *this;
+}
+
+TraceLine& TraceLine::quoted(std::string_view text) {
+    text_ += ' ';
+    append_quoted(text_, text);
+    return *this;
+}
+
+void TraceLine::write(std::FILE* trace) {
+    text_ += '\n';
+    std::fwrite(text_.data(), 1, text_.size(), trace);
 }
 
 void set_trace(platform::Surface* surface, std::FILE* trace) {
@@ -123,10 +195,15 @@ void move_to(Surface* surface, int32_t x, int32_t y) {
 void fill_rect(Surface* surface, const PixelRect& rect, Brush* brush) {
     if (surface == nullptr || brush == nullptr) return;
     if (surface->trace != nullptr) {
-        std::fprintf(surface->trace, "fill %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32 " %" PRIu32
-                                     " %" PRIu32 "\n",
-                     rect.left, rect.top, rect.right, rect.bottom, raster::red_of(brush->colour),
-                     raster::green_of(brush->colour), raster::blue_of(brush->colour));
+        raster::TraceLine("fill")
+            .number(rect.left)
+            .number(rect.top)
+            .number(rect.right)
+            .number(rect.bottom)
+            .number(raster::red_of(brush->colour))
+            .number(raster::green_of(brush->colour))
+            .number(raster::blue_of(brush->colour))
+            .write(surface->trace);
     }
     raster::fill_pixels(*surface, rect.left, rect.top, rect.right, rect.bottom, raster::to_pixel(brush->colour));
 }

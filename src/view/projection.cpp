@@ -31,8 +31,10 @@ void project_point(float longitude, float latitude) {
     const double dy = double(latitude) - a.latitude;
     const float distance = static_cast<float>(std::sqrt(dx * dx + dy * dy));
 
-    relative_point.x = static_cast<float>(distance * trig::sin(double(relative_bearing)));
-    relative_point.y = static_cast<float>(distance * trig::cos(double(relative_bearing)));
+    double sine = 0, cosine = 0;
+    trig::sin_cos(double(relative_bearing), sine, cosine);
+    relative_point.x = static_cast<float>(distance * sine);
+    relative_point.y = static_cast<float>(distance * cosine);
     apply_perspective(relative_point.x, relative_point.y);
 }
 

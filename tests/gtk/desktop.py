@@ -103,22 +103,24 @@ class Picture:
 
 
 def read_png(path):
-    """An 8-bit RGB or RGBA PNG without interlacing, as the headless program writes them."""
+    """An 8-bit RGB, RGBA or palette PNG without interlacing, as the headless program writes them."""
     with open(path, "rb") as source:
         data = source.read()
     check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
-    position, idat, header = 8, b"", None
+    position, idat, header, palette = 8, b"", None, b""
     while position < len(data):
         length, kind = struct.unpack(">I4s", data[position:position + 8])
         body = data[position + 8:position + 8 + length]
         if kind == b"IHDR":
             header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
         position += 12 + length
     width, height, depth, colour_type, _, _, interlace = header
-    check(depth == 8 and colour_type in (2, 6) and interlace == 0, f"{path}: unexpected PNG format {header}")
-    channels = 3 if colour_type == 2 else 4
+    check(depth == 8 and colour_type in (2, 3, 6) and interlace == 0, f"{path}: unexpected PNG format {header}")
+    channels = {2: 3, 3: 1, 6: 4}[colour_type]
     stride = width * channels
     raw = zlib.decompress(idat)
     previous = bytearray(stride)
@@ -147,6 +149,8 @@ def read_png(path):
                 line[i] = (line[i] + predictor) & 0xFF
         if channels == 4:
             out += b"".join(bytes(line[i:i + 3]) for i in range(0, stride, 4))
+        elif channels == 1:
+            out += b"".join(palette[3 * index:3 * index + 3] for index in line)
         else:
             out += line
         previous = line

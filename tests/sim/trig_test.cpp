@@ -1,5 +1,6 @@
 // Our own sine, cosine and arc tangent: correctly rounded on arguments that are hard to reduce or
-// to round, and within 1 ulp of the C library over a great many arguments.
+// to round, within 1 ulp of the C library over a great many arguments, and the fast paths giving
+// the exact path's very doubles wherever the program's angles and ratios lie.
 #include "sim/trig.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -69,6 +71,12 @@ TEST(Trig, SineAndCosineAreCorrectlyRoundedWhereTheyAreHardest) {
     for (const SineCosineCase& c : sine_cosine_cases) {
         EXPECT_EQ(ulps_apart(trig::sin(c.x), c.sine), 0u) << "sin " << hex(c.x) << " gives " << hex(trig::sin(c.x));
         EXPECT_EQ(ulps_apart(trig::cos(c.x), c.cosine), 0u) << "cos " << hex(c.x) << " gives " << hex(trig::cos(c.x));
+        double sine = 0, cosine = 0;
+        trig::sin_cos(c.x, sine, cosine);
+        EXPECT_EQ(ulps_apart(sine, c.sine), 0u) << "sin_cos " << hex(c.x);
+        EXPECT_EQ(ulps_apart(cosine, c.cosine), 0u) << "sin_cos " << hex(c.x);
+        EXPECT_EQ(ulps_apart(trig::exact::sin(c.x), c.sine), 0u) << "exact sin " << hex(c.x);
+        EXPECT_EQ(ulps_apart(trig::exact::cos(c.x), c.cosine), 0u) << "exact cos " << hex(c.x);
     }
 }
 
@@ -91,6 +99,7 @@ constexpr ArcTangentCase arc_tangent_cases[] = {
 TEST(Trig, ArcTangentIsCorrectlyRoundedAcrossItsReductions) {
     for (const ArcTangentCase& c : arc_tangent_cases) {
         EXPECT_EQ(ulps_apart(trig::atan(c.x), c.angle), 0u) << "atan " << hex(c.x) << " gives " << hex(trig::atan(c.x));
+        EXPECT_EQ(ulps_apart(trig::exact::atan(c.x), c.angle), 0u) << "exact atan " << hex(c.x);
     }
 }
 
@@ -111,6 +120,71 @@ TEST(Trig, SpecialValues) {
     EXPECT_TRUE(std::isnan(trig::atan(nan)));
     EXPECT_EQ(trig::atan(infinity), 0x1.921fb54442d18p+0);
     EXPECT_EQ(trig::atan(-infinity), -0x1.921fb54442d18p+0);
+}
+
+// The fast paths round a value good to about 2^-64 and leave the close calls to the exact path, so
+// they must give its doubles bit for bit: on the angles and ratios the program computes with, right
+// next to the multiples of pi/2 and the steps of the tables where the reductions change over, at
+// the limits of the fast paths, and on doubles of any bits.
+TEST(Trig, FastPathsGiveTheExactPathsDoubles) {
+    std::mt19937_64 random(20261223);
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    // A few ulps either side of a point.
+    const auto next_to = [&](double point) {
+        for (int step = static_cast<int>(random() % 17) - 8; step != 0; step += step > 0 ? -1 : 1) {
+            point = std::nextafter(point, step > 0 ? INFINITY : -INFINITY);
+        }
+        return (random() & 1) != 0 ? -point : point;
+    };
+    const auto any_bits = [&] {
+        const uint64_t bits = random();
+        double x = 0;
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    };
+    struct Kind {
+        const char* name;
+        std::function<double()> argument;
+    };
+    const Kind kinds[] = {
+        {"tracks and bearings", [&] { return uniform(-13, 13); }},
+        {"bearings rounded to float", [&] { return double(static_cast<float>(uniform(-13, 13))); }},
+        {"latitudes in radians", [&] { return uniform(-90, 90) * 3.14159 / 180; }},
+        {"next to multiples of pi/2", [&] { return next_to(static_cast<double>(random() % 21) * 1.5707963267948966); }},
+        {"next to the 64ths and the 128ths between them",
+         [&] { return next_to(static_cast<double>(random() % 130) / 128); }},
+        {"next to pi/4 and the fast reduction's limit",
+         [&] { return next_to((random() & 1) != 0 ? 0.7853981633974483 : 32.0); }},
+        {"ratios of float components", [&] {
+             const float east = static_cast<float>(uniform(-1, 1) * std::ldexp(1, -static_cast<int>(random() % 24)));
+             const float north = static_cast<float>(uniform(-1, 1) * std::ldexp(1, -static_cast<int>(random() % 24)));
+             return double(east) / north;
+         }},
+        {"next to the reciprocals of the 128ths",
+         [&] { return next_to(128.0 / static_cast<double>(1 + random() % 128)); }},
+        {"any magnitude", [&] { return std::ldexp(uniform(1, 2), static_cast<int>(random() % 140) - 70); }},
+        {"any bits", any_bits},
+    };
+    constexpr int per_kind = 40000;
+    for (const Kind& kind : kinds) {
+        for (int i = 0; i < per_kind; ++i) {
+            const double x = kind.argument();
+            const double exact[] = {trig::exact::sin(x), trig::exact::cos(x), trig::exact::atan(x)};
+            double sine = 0, cosine = 0;
+            trig::sin_cos(x, sine, cosine);
+            const double fast[] = {trig::sin(x), trig::cos(x), trig::atan(x), sine, cosine};
+            for (int f = 0; f < 5; ++f) {
+                const double expected = exact[f < 3 ? f : f - 3];
+                // NaNs compare by kind only: every NaN result is the quiet NaN.
+                const bool same = std::isnan(expected) ? std::isnan(fast[f])
+                                                       : std::memcmp(&fast[f], &expected, sizeof expected) == 0;
+                ASSERT_TRUE(same) << kind.name << ": function " << f << " of " << hex(x) << " gives " << hex(fast[f])
+                                  << ", the exact path " << hex(expected);
+            }
+        }
+    }
 }
 
 // glibc's functions are within 1 ulp as well (most often exact), so two results more than 1 ulp

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -178,6 +179,52 @@ TEST(RasterFill, IgnoresTheRasterMode) {
     fill(surface, {0, 0, 4, 4}, red);
     platform::delete_pen(pen);
     EXPECT_EQ(count_colour(surface, red), 16);
+}
+
+// A fill of whole rows repaints only what was drawn on those rows since they were last filled in
+// its colour; whatever was drawn in between, every pixel of the rows must come out in the colour.
+// Lines of any pen and mode, texts (one as wide as the surface), partial fills and resizes, on
+// surfaces of the map's width, of widths that end inside a block of columns, and one too wide
+// for the notes to cover.
+TEST(RasterFill, AFillOfWholeRowsPaintsEveryPixelOfThemWhateverWasDrawnSince) {
+    std::mt19937 random(20261222);
+    const auto coordinate = [&](int32_t extent) { return static_cast<int32_t>(random() % (extent + 40)) - 20; };
+    for (const int32_t width : {240, 37, 1024, 1025, 1500}) {
+        SurfaceHandle surface(width, 60);
+        const uint32_t colours[] = {0x96C4FF, 0xC4FFC4, red};
+        for (int round = 0; round < 40; ++round) {
+            // The colours change now and then, as the tick's do not; white is a text cell's colour.
+            const uint32_t sky = colours[round / 8 % 2];
+            const uint32_t ground = round % 7 == 0 ? colours[2] : round % 3 == 0 ? white : colours[1 - round / 8 % 2];
+            fill(surface, {0, 0, width, 20}, sky);
+            fill(surface, {-5, 20, width + 5, 60}, ground);
+            ASSERT_EQ(count_colour(surface, sky), width * 20) << width << " round " << round;
+            ASSERT_EQ(count_colour(surface, ground), width * 40) << width << " round " << round;
+            for (int drawing = 0; drawing < 12; ++drawing) {
+                switch (random() % 5) {
+                    case 0:
+                    case 1:
+                        line(surface, coordinate(width), coordinate(60), coordinate(width), coordinate(60), black,
+                             static_cast<int32_t>(1 + random() % 4),
+                             (random() & 1) != 0 ? RasterMode::mask : RasterMode::copy);
+                        break;
+                    case 2:
+                        platform::draw_text(surface, coordinate(width), coordinate(60), "Wind 270");
+                        break;
+                    case 3:
+                        fill(surface, {coordinate(width), coordinate(60), coordinate(width), coordinate(60)}, black);
+                        break;
+                    default:
+                        if (random() % 4 == 0) {
+                            // Text across the whole width, whose cell is itself a fill of whole rows.
+                            platform::draw_text(surface, -3, coordinate(60), std::string(200, 'W'));
+                        } else if (random() % 8 == 0) {
+                            raster::resize_surface(surface, width, 60);
+                        }
+                }
+            }
+        }
+    }
 }
 
 // ---- Clipping of lines far off the surface ----
@@ -374,21 +421,39 @@ TEST(RasterNullSurface, EveryCallDoesNothing) {
 
 // ---- PNG ----
 
-TEST(RasterPng, WritesAnEightBitRgbPictureOfTheSurface) {
-    ScratchDir dir;
-    SurfaceHandle surface(5, 3);
-    fill(surface, {0, 0, 1, 1}, 0x332211);
-    fill(surface, {4, 2, 5, 3}, red);
-    ASSERT_TRUE(raster::write_png(surface, "picture.png"));
+// A surface of few colours, as the map always is, becomes a palette picture; one of more colours
+// than a palette holds an RGB picture. Either reads back as the surface's very pixels.
+TEST(RasterPng, WritesThePixelsOfTheSurfaceInAPaletteUpTo256ColoursAndInRgbBeyond) {
+    struct Case {
+        int32_t colours;
+        bool palette;
+    };
+    for (const Case c : {Case{3, true}, Case{256, true}, Case{257, false}, Case{17 * 17, false}}) {
+        ScratchDir dir;
+        SurfaceHandle surface(17, 17);
+        fill(surface, {0, 0, 17, 17}, 0x332211);
+        // Colours 1 ... c.colours - 1 in the pixels after the first, then the first colour again.
+        for (int32_t i = 1; i < 17 * 17; ++i) {
+            const uint32_t colour = i < c.colours ? static_cast<uint32_t>(i) * 0x010305u : 0x332211u;
+            fill(surface, {i % 17, i / 17, i % 17 + 1, i / 17 + 1}, colour);
+        }
+        ASSERT_TRUE(raster::write_png(surface, "picture.png")) << c.colours;
 
-    const PngPicture picture = read_png("picture.png");
-    EXPECT_EQ(picture.format, static_cast<uint32_t>(PNG_FORMAT_RGB));
-    EXPECT_EQ(picture.width, 5u);
-    EXPECT_EQ(picture.height, 3u);
-    ASSERT_EQ(picture.rgb.size(), 5u * 3u * 3u);
-    EXPECT_EQ(std::vector<png_byte>(picture.rgb.begin(), picture.rgb.begin() + 6),
-              (std::vector<png_byte>{0x11, 0x22, 0x33, 0xF0, 0xF0, 0xF0}));
-    EXPECT_EQ(std::vector<png_byte>(picture.rgb.end() - 3, picture.rgb.end()), (std::vector<png_byte>{255, 0, 0}));
+        const PngPicture picture = read_png("picture.png");
+        EXPECT_EQ((picture.format & PNG_FORMAT_FLAG_COLORMAP) != 0, c.palette) << c.colours;
+        EXPECT_EQ(picture.format & ~static_cast<uint32_t>(PNG_FORMAT_FLAG_COLORMAP),
+                  static_cast<uint32_t>(PNG_FORMAT_RGB));
+        EXPECT_EQ(picture.width, 17u);
+        EXPECT_EQ(picture.height, 17u);
+        ASSERT_EQ(picture.rgb.size(), 17u * 17u * 3u);
+        for (int32_t i = 0; i < 17 * 17; ++i) {
+            const uint32_t colour = raster::pixel_colour(surface, i % 17, i / 17);
+            const std::vector<png_byte> expected{static_cast<png_byte>(colour), static_cast<png_byte>(colour >> 8),
+                                                 static_cast<png_byte>(colour >> 16)};
+            ASSERT_EQ(std::vector<png_byte>(picture.rgb.begin() + 3 * i, picture.rgb.begin() + 3 * i + 3), expected)
+                << c.colours << " colours, pixel " << i;
+        }
+    }
 }
 
 TEST(RasterPng, FailsWhenTheFileCannotBeWrittenAndLeavesNoFile) {

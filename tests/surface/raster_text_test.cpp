@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <utility>
 
+#include "surface/font.h"
 #include "surface_helpers.h"
 
 namespace {
 
 using namespace surface_test;
+
+struct TextPlace {
+    int32_t x;
+    int32_t y;
+};
 
 class RasterTextTest : public testing::Test {
 protected:
@@ -96,6 +105,84 @@ TEST_F(RasterTextTest, TextPartlyOffTheSurfaceShowsTheSamePixelsAsTextOnIt) {
     platform::draw_text(far, int_min, int_min, "Wind 270");
     platform::draw_text(far, int_max - 3, 0, "Wind 270");
     EXPECT_EQ(count_colour(far, raster::dialog_face_colour), 80 * 40);
+}
+
+// The text as the glyphs of the font say, pixel by pixel: a white cell of the advances' width, and
+// each glyph's ink at its bearing from the pen, cut at the cell and at the surface.
+std::vector<uint32_t> drawn_pixel_by_pixel(int32_t width, int32_t height, int32_t x, int32_t y, std::string_view text) {
+    std::vector<raster::Glyph> glyphs;
+    for (int code = 0; code < 256; ++code) glyphs.push_back(raster::load_glyph(static_cast<unsigned char>(code)));
+    std::vector<uint32_t> colours(static_cast<size_t>(width * height), 0x3C96C8);
+    int64_t cell_right = x;
+    for (const char character : text) cell_right += glyphs[static_cast<unsigned char>(character)].advance;
+    const auto inside = [&](int64_t px, int64_t py) {
+        return px >= x && px < cell_right && py >= y && py < int64_t{y} + raster::text_cell_height && px >= 0 &&
+               px < width && py >= 0 && py < height;
+    };
+    for (int64_t py = 0; py < height; ++py) {
+        for (int64_t px = 0; px < width; ++px) {
+            if (inside(px, py)) colours[static_cast<size_t>(py * width + px)] = white;
+        }
+    }
+    int64_t pen_x = x;
+    for (const char character : text) {
+        const raster::Glyph& glyph = glyphs[static_cast<unsigned char>(character)];
+        for (int32_t row = 0; row < glyph.rows; ++row) {
+            for (int32_t column = 0; column < glyph.width; ++column) {
+                const int64_t px = pen_x + glyph.left + column;
+                const int64_t py = int64_t{y} + raster::baseline_row - glyph.top + row;
+                if (glyph.ink[static_cast<size_t>(row * glyph.width + column)] && inside(px, py)) {
+                    colours[static_cast<size_t>(py * width + px)] = black;
+                }
+            }
+        }
+        pen_x += glyph.advance;
+    }
+    return colours;
+}
+
+// The surface renders each glyph when a text first needs it, so the font must give every glyph
+// the same whatever was rendered before it.
+TEST(RasterText, TheFontGivesEachGlyphTheSameInWhateverOrderItIsAskedFor) {
+    const auto same = [](const raster::Glyph& a, const raster::Glyph& b) {
+        return a.advance == b.advance && a.left == b.left && a.top == b.top && a.width == b.width &&
+               a.rows == b.rows && a.ink == b.ink;
+    };
+    std::vector<raster::Glyph> forwards;
+    for (int code = 0; code < 256; ++code) forwards.push_back(raster::load_glyph(static_cast<unsigned char>(code)));
+    for (int code = 255; code >= 0; --code) {
+        EXPECT_TRUE(same(raster::load_glyph(static_cast<unsigned char>(code)), forwards[static_cast<size_t>(code)]))
+            << "character " << code;
+    }
+    // And a glyph asked for again right after itself and after another one.
+    const unsigned char again[] = {'W', 'g', 'W', 0xC5, 'g'};
+    for (const unsigned char code : again) {
+        EXPECT_TRUE(same(raster::load_glyph(code), forwards[code])) << "character " << int(code);
+    }
+}
+
+// Every character of the font, whole and cut at each edge of the surface.
+TEST(RasterText, EveryCharacterShowsTheInkOfItsGlyphWholeAndCutAtEachEdge) {
+    constexpr int32_t width = 60;
+    constexpr int32_t height = 30;
+    const TextPlace places[] = {{20, 7}, {-9, 5}, {-1, -3}, {45, 20}, {52, -11}, {3, 25}, {-30, 14}};
+    for (int first = 1; first < 256; first += 8) {
+        std::string text;
+        for (int code = first; code < first + 8 && code < 256; ++code) text += static_cast<char>(code);
+        for (const TextPlace& place : places) {
+            SurfaceHandle surface(width, height);
+            fill(surface, {0, 0, width, height}, 0x3C96C8);
+            platform::draw_text(surface, place.x, place.y, text);
+            const std::vector<uint32_t> expected = drawn_pixel_by_pixel(width, height, place.x, place.y, text);
+            for (int32_t py = 0; py < height; ++py) {
+                for (int32_t px = 0; px < width; ++px) {
+                    ASSERT_EQ(raster::pixel_colour(surface, px, py), expected[static_cast<size_t>(py * width + px)])
+                        << "characters from " << first << " at " << place.x << "," << place.y << ": pixel " << px
+                        << "," << py;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

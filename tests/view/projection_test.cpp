@@ -54,6 +54,21 @@ TEST_F(ProjectionTest, TheTrackTurnsTheMap) {
     EXPECT_NEAR(relative_point.y, 0, 1e-6);
 }
 
+// The perspective bends the relative point as it is stored, rounded to float: the same as bending
+// that stored point on its own, bit for bit, for points all around the aircraft.
+TEST_F(ProjectionTest, ThePerspectiveBendsTheRelativePointAsStored) {
+    aircraft.track_rad = 1.04701042f;
+    for (int i = 0; i < 2000; ++i) {
+        const float east = float(aircraft.longitude + (i % 50 - 25) * 0.0041);
+        const float north = float(aircraft.latitude + (i / 50 - 20) * 0.0023);
+        project_point(east, north);
+        const ViewPoint projected = perspective_point;
+        apply_perspective(relative_point.x, relative_point.y);
+        ASSERT_EQ(projected.x, perspective_point.x) << east << " " << north;
+        ASSERT_EQ(projected.y, perspective_point.y) << east << " " << north;
+    }
+}
+
 struct PerspectiveCase {
     float y;
     double x_expected;
