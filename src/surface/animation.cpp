@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "surface/palette.h"
 #include "surface/raster_surface.h"
 #include "surface/surface_state.h"
 
@@ -13,7 +14,6 @@ namespace raster {
 
 namespace {
 
-constexpr int32_t most_colours = 256;
 // LZW codes have at most 12 bits; the code after the last is never given, a clear code comes
 // instead.
 constexpr int32_t code_bits_limit = 12;
@@ -37,31 +37,6 @@ void put_bytes(Animation& animation, std::initializer_list<uint8_t> bytes) {
 void put_u16(Animation& animation, int32_t value) {
     put_bytes(animation, {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)});
 }
-
-// The colours of a frame, each given an index in the order it first appears.
-struct ColourTable {
-    std::array<uint32_t, most_colours> colours{};
-    int32_t count = 0;
-    // A slot per colour at four times the table's size, so that a colour is found in a probe or two.
-    std::array<uint32_t, 4 * most_colours> slots{};  // colour + 1, 0 for an empty slot
-    std::array<uint8_t, 4 * most_colours> indices{};
-
-    // The colour's index, a new one for a new colour; false when the table is full.
-    bool find_or_add(uint32_t colour, uint8_t& index) {
-        for (size_t slot = (colour * 2654435761u) >> 22;; slot = (slot + 1) % slots.size()) {
-            if (slots[slot] == colour + 1) {
-                index = indices[slot];
-                return true;
-            }
-            if (slots[slot] != 0) continue;
-            if (count == most_colours) return false;
-            slots[slot] = colour + 1;
-            index = indices[slot] = static_cast<uint8_t>(count);
-            colours[count++] = colour;
-            return true;
-        }
-    }
-};
 
 // Codes packed into bytes from the least significant bit on, and the bytes into sub-blocks.
 class CodeWriter {
@@ -215,9 +190,10 @@ Rectangle changed_area(const std::vector<uint32_t>& shown, const std::vector<uin
 // transparent index after the colours when there is room for one, else every pixel as its colour.
 // False when the area holds more colours than a table has room for.
 bool index_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& picture, int32_t width,
-                const Rectangle& area, ColourTable& table, std::vector<uint8_t>& indices, int32_t& transparent) {
+                const Rectangle& area, Palette& table, std::vector<uint8_t>& indices, int32_t& transparent) {
     for (const bool with_transparency : {true, false}) {
-        table = ColourTable{};
+        table = Palette{};
+        auto index_of = std::make_unique<PaletteIndex>();
         indices.clear();
         bool unchanged_seen = false;
         bool fits = true;
@@ -230,7 +206,7 @@ bool index_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>&
                     continue;
                 }
                 uint8_t index = 0;
-                if (!table.find_or_add(picture[at], index)) {
+                if (!index_of->find_or_add(picture[at], table, index)) {
                     fits = false;
                     break;
                 }
@@ -242,8 +218,8 @@ bool index_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>&
             transparent = -1;
             return true;
         }
-        if (table.count == most_colours) continue;  // no index left for the transparent pixels
-        transparent = table.count;
+        if (table.count == palette_limit) continue;  // no index left for the transparent pixels
+        transparent = static_cast<int32_t>(table.count);
         size_t i = 0;
         for (int32_t y = area.top; y < area.bottom; ++y) {
             for (int32_t x = area.left; x < area.right; ++x, ++i) {
@@ -295,14 +271,14 @@ void add_animation_frame(Animation& animation, const platform::Surface* surface)
     if (animation.shown.empty()) animation.shown.assign(picture.size(), ~uint32_t{0});
 
     const Rectangle area = changed_area(animation.shown, picture, width, height);
-    ColourTable table;
+    Palette table;
     std::vector<uint8_t> indices;
     int32_t transparent = -1;
     if (!index_area(animation.shown, picture, width, area, table, indices, transparent)) {
         animation.failed = true;  // a picture of more colours than GIF has is no frame
         return;
     }
-    const int32_t entries = table.count + (transparent >= 0 ? 1 : 0);
+    const auto entries = static_cast<int32_t>(table.count) + (transparent >= 0 ? 1 : 0);
     const int32_t table_bits = table_bits_for(entries);
 
     // Graphic control: how long the frame shows, what stays of it, and its transparent index.
@@ -318,7 +294,7 @@ void add_animation_frame(Animation& animation, const platform::Surface* surface)
     put_u16(animation, area.bottom - area.top);
     put_bytes(animation, {static_cast<uint8_t>(has_local_colour_table | (table_bits - 1))});
     std::vector<uint8_t> colours(size_t(3) << table_bits, 0);
-    for (int32_t i = 0; i < table.count; ++i) {
+    for (size_t i = 0; i < table.count; ++i) {
         colours[3 * i] = static_cast<uint8_t>(table.colours[i] >> 16);
         colours[3 * i + 1] = static_cast<uint8_t>(table.colours[i] >> 8);
         colours[3 * i + 2] = static_cast<uint8_t>(table.colours[i]);
