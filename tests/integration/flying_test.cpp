@@ -181,9 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AnimationCase{"NoTick", "--ticks 0", "", {}, 8, 240, 270}),
     [](const testing::TestParamInfo<AnimationCase>& runs) { return std::string(runs.param.what); });
 
-// The demo as ./run flies it headless: its own events file loads the route and engages the
-// autopilot, which takes it past every waypoint with the turn buttons alone.
-TEST_F(HeadlessTest, TheDemoOnTheAutopilotPassesEveryWaypointOfItsRoute) {
+// The demo as ./run flies it headless: its own events file loads the route, engages the autopilot,
+// climbs, comes down and slows down at the end, and the autopilot takes the aircraft past every
+// waypoint with the turn buttons alone, back to FIELD, where it lands.
+TEST_F(HeadlessTest, TheDemoOnTheAutopilotPassesEveryWaypointOfItsRouteAndLands) {
     use_folder(DEMO_DIR);
     EXPECT_EQ(run("--events events.txt --state state.txt --trace trace.txt --dump-tables tables.json"), 0);
     EXPECT_EQ(err, "");
@@ -211,23 +212,34 @@ TEST_F(HeadlessTest, TheDemoOnTheAutopilotPassesEveryWaypointOfItsRoute) {
     for (int entry = 1; entry <= last_entry; ++entry) in_order.push_back(entry);
     EXPECT_EQ(entries, in_order);
     EXPECT_LT(nearest_last_nm, 0.25) << "the last waypoint is passed within the route's corridor";
+    // On the ground by the last waypoint, the landing in the logbook after the take-off.
+    EXPECT_FALSE(state_flag(states.back(), "airborne"));
+    EXPECT_LT(state_value(states.back(), "next_distance_nm"), 0.25);
+    EXPECT_EQ(split_lines(dir.read("logbook.txt")).size(), 2u);
 
-    // Before the first tick the events' own commands; after it only the autopilot's turns, each
-    // sent at the start of a tick, and none before the take-off.
+    // The autopilot's commands are those sent at the start of a tick, after its tick line and
+    // before the tick's first fill: every one a turn, none before the take-off. The events' come
+    // between two ticks.
     const std::vector<std::string> trace = lines_of("trace.txt");
     std::vector<std::string> autopilot_commands;
     int32_t tick = 0;
-    int32_t first_command_tick = 0;
+    bool tick_started = false;
+    int32_t first_autopilot_tick = 0;
     for (const std::string& line : trace) {
-        if (line.rfind("tick ", 0) == 0) tick = std::stoi(line.substr(5));
-        if (tick == 0 || line.rfind("command ", 0) != 0) continue;
-        autopilot_commands.push_back(line);
-        if (first_command_tick == 0) first_command_tick = tick;
+        if (line.rfind("tick ", 0) == 0) {
+            tick = std::stoi(line.substr(5));
+            tick_started = true;
+        } else if (line.rfind("fill ", 0) == 0) {
+            tick_started = false;
+        } else if (tick_started && line.rfind("command ", 0) == 0) {
+            autopilot_commands.push_back(line);
+            if (first_autopilot_tick == 0) first_autopilot_tick = tick;
+        }
     }
     EXPECT_THAT(commands_before_tick(trace, 1), ElementsAre("command 4003", "command 4105"));
     ASSERT_THAT(autopilot_commands, Not(IsEmpty()));
     EXPECT_THAT(autopilot_commands, Each(AnyOf(Eq("command 4008"), Eq("command 4010"))));
-    EXPECT_GT(first_command_tick, first_airborne_tick);
+    EXPECT_GT(first_autopilot_tick, first_airborne_tick);
 }
 
 }  // namespace
