@@ -158,17 +158,10 @@ int32_t table_bits_for(int32_t entries) {
     return bits;
 }
 
-struct Rectangle {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;  // out
-    int32_t bottom = 0;
-};
-
 // The smallest rectangle that holds every pixel that changed; a pixel at the top left when none did.
-Rectangle changed_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& picture, int32_t width,
+platform::PixelRect changed_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& picture, int32_t width,
                        int32_t height) {
-    Rectangle area{width, height, 0, 0};
+    platform::PixelRect area{width, height, 0, 0};
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* before = shown.data() + size_t(y) * width;
         const uint32_t* now = picture.data() + size_t(y) * width;
@@ -182,7 +175,7 @@ Rectangle changed_area(const std::vector<uint32_t>& shown, const std::vector<uin
         area.top = std::min(area.top, y);
         area.bottom = y + 1;
     }
-    if (area.right == 0) return Rectangle{0, 0, 1, 1};
+    if (area.right == 0) return platform::PixelRect{0, 0, 1, 1};
     return area;
 }
 
@@ -190,7 +183,7 @@ Rectangle changed_area(const std::vector<uint32_t>& shown, const std::vector<uin
 // transparent index after the colours when there is room for one, else every pixel as its colour.
 // False when the area holds more colours than a table has room for.
 bool index_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& picture, int32_t width,
-                const Rectangle& area, Palette& table, std::vector<uint8_t>& indices, int32_t& transparent) {
+                const platform::PixelRect& area, Palette& table, std::vector<uint8_t>& indices, int32_t& transparent) {
     for (const bool with_transparency : {true, false}) {
         table = Palette{};
         auto index_of = std::make_unique<PaletteIndex>();
@@ -270,7 +263,7 @@ void add_animation_frame(Animation& animation, const platform::Surface* surface)
     // The first frame is drawn over nothing: every pixel of it is written.
     if (animation.shown.empty()) animation.shown.assign(picture.size(), ~uint32_t{0});
 
-    const Rectangle area = changed_area(animation.shown, picture, width, height);
+    const platform::PixelRect area = changed_area(animation.shown, picture, width, height);
     Palette table;
     std::vector<uint8_t> indices;
     int32_t transparent = -1;

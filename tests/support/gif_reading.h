@@ -10,16 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/command_output.h"
 #include "support/png_reading.h"
-
-// The output of a shell command, and whether it succeeded.
-inline bool command_output(const std::string& command, std::string& output) {
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-    return pclose(pipe) == 0;
-}
 
 // Each frame of the animation as it shows, drawn over the frames before it (ImageMagick's
 // -coalesce), the size of the animation's picture.

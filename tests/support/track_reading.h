@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/command_output.h"
 
 struct TrackFix {
     double latitude;
@@ -22,12 +23,8 @@ inline std::vector<TrackFix> read_track_with_gpsbabel(const std::string& format,
     const std::string only_one_track = format == "igc" ? " -x track,name=GNSSALTTRK" : "";
     const std::string command =
         "gpsbabel -t -i " + format + " -f '" + path + "'" + only_one_track + " -o unicsv,utc=0 -F - 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
     std::string output;
-    char buffer[4096];
-    for (size_t got; pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-    EXPECT_EQ(pipe != nullptr ? pclose(pipe) : -1, 0) << output;
+    EXPECT_TRUE(command_output(command, output)) << output;
 
     std::istringstream lines(output);
     std::string line;

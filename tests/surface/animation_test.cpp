@@ -15,15 +15,6 @@ namespace {
 
 using namespace surface_test;
 
-// The surface's pixels as the red, green and blue bytes of a picture read back.
-std::vector<png_byte> rgb_of(const Surface* surface) {
-    std::vector<png_byte> rgb;
-    for (const uint32_t pixel : raster::surface_pixels(surface)) {
-        rgb.insert(rgb.end(), {png_byte(pixel >> 16), png_byte(pixel >> 8), png_byte(pixel)});
-    }
-    return rgb;
-}
-
 // A colour of the pens' layout from a number below 2^24.
 uint32_t colour_number(uint32_t number) { return number & 0xFFFFFF; }
 
