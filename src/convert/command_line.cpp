@@ -7,6 +7,7 @@
 
 #include "convert/findings.h"
 #include "convert/source_text.h"
+#include "text/utf8.h"
 #include "data/text_lines.h"
 
 namespace {
@@ -34,8 +35,6 @@ std::optional<double> degrees_value(const std::string& text, double most) {
     return value;
 }
 
-std::string as_utf8(const std::string& text) { return utf8_from_bytes(text, !is_valid_utf8(text)); }
-
 bool parse_import(Arguments& arguments, ImportOptions& options, std::string& problem) {
     bool out_given = false;
     while (arguments.next < arguments.all.size()) {
@@ -59,7 +58,7 @@ bool parse_import(Arguments& arguments, ImportOptions& options, std::string& pro
         const bool known = name == "--waypoints" || name == "--zones" || name == "--task" || name == "--start" ||
                            name == "--near" || name == "--out";
         if (!known) {
-            problem = "unknown option " + shown_text(name);
+            problem = "unknown option " + terminal_safe(name);
             return false;
         }
         const std::optional<std::string> value = option_value(arguments, attached);
@@ -97,7 +96,7 @@ bool parse_import(Arguments& arguments, ImportOptions& options, std::string& pro
                 problem = name + " is given twice";
                 return false;
             }
-            single = as_utf8(*value);
+            single = to_utf8(*value);
         }
     }
     if (options.waypoint_files.empty() && options.zone_files.empty()) {
@@ -137,7 +136,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         }
         if (arguments.size() == 2) {
             if (arguments[1].starts_with("--")) {
-                problem = "unknown option " + shown_text(arguments[1]) + " for check";
+                problem = "unknown option " + terminal_safe(arguments[1]) + " for check";
                 return std::nullopt;
             }
             command.folder = arguments[1];

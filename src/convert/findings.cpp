@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "convert/source_text.h"
+#include "text/utf8.h"
 
 void add_warning(Findings& findings, int64_t line, std::string text) {
     findings.push_back({line, Severity::warning, std::move(text)});
@@ -40,10 +41,10 @@ std::string plural(size_t count, const std::string& one, const std::string& many
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string in_quotes(std::string_view utf8) { return "\"" + shown_text(utf8) + "\""; }
+std::string in_quotes(std::string_view utf8) { return "\"" + terminal_safe(utf8) + "\""; }
 
 std::string path_in_folder(std::string_view folder, std::string_view name) {
     if (folder.empty() || folder == ".") return std::string(name);
     const bool ends_in_separator = folder.back() == '/' || folder.back() == '\\';
-    return shown_text(folder) + (ends_in_separator ? "" : "/") + std::string(name);
+    return terminal_safe(folder) + (ends_in_separator ? "" : "/") + std::string(name);
 }

@@ -18,6 +18,7 @@
 #include "convert/openair.h"
 #include "convert/outline_reduction.h"
 #include "convert/source_text.h"
+#include "text/utf8.h"
 #include "data/initial_state.h"
 #include "data/route.h"
 #include "data/waypoints.h"
@@ -94,7 +95,7 @@ std::string list_of(const std::vector<Source>& sources) {
 // Reads one source whole; false, with the reason told, when it cannot be read to its end.
 bool read_source(ImportRun& run, const std::string& path, std::vector<Source>& sources, SourceText& text) {
     text = read_source_text(path);
-    const std::string shown = shown_text(path);
+    const std::string shown = terminal_safe(path);
     if (text.read.outcome != ReadOutcome::read) return fail(run, read_problem_text(shown, text.read) + ": nothing was written");
     sources.push_back({shown, {}});
     if (text.windows_1252) add_note(sources.back().findings, 1, "not UTF-8: read as Windows-1252");

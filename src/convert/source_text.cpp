@@ -3,6 +3,8 @@
 // must write the same bytes, and the Windows program has no iconv.
 #include "convert/source_text.h"
 
+#include "text/utf8.h"
+
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -11,14 +13,6 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr char dos_end_of_file = '\x1A';  // old files end with it; it is never part of the text
-
-// Windows-1252 where it differs from Latin-1: the characters of bytes 0x80 to 0x9F. The five
-// bytes that Windows-1252 leaves undefined keep their Latin-1 meaning, a control character.
-constexpr std::array<char32_t, 32> windows_1252_high = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // Letters U+00C0 to U+00FF and U+0100 to U+017F without their accents, one letter each; '*' marks
 // the few that become two letters (see two_letter_forms).
@@ -50,75 +44,21 @@ constexpr TwoLetterForm other_forms[] = {
     {0x2033, "\""},  {0x2039, "<"},   {0x203A, ">"},   {0x20AC, "EUR"}, {0x2122, "TM"},
 };
 
+// The format characters that hide text or change the order in which it is shown: a name keeps
+// nothing of them.
+bool is_invisible_format_character(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
 bool is_blank_code_point(char32_t c) {
     return c == '\t' || c == 0x2028 || c == 0x2029 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
            c == 0x205F || c == 0x3000;
 }
 
-bool is_invisible_code_point(char32_t c) {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
-}
-
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The code point of the valid UTF-8 sequence at the position, which then moves past it; nothing,
-// and no move, where the bytes there are not valid UTF-8 (overlong forms and surrogates neither).
-std::optional<char32_t> next_utf8(std::string_view text, size_t& position) {
-    const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(position);
-    size_t length;
-    char32_t value;
-    char32_t smallest;
-    if (lead < 0x80) {
-        ++position;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1Fu, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0Fu, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07u, smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - position < length) return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        if (!is_continuation(byte(position + i))) return std::nullopt;
-        value = (value << 6) | (byte(position + i) & 0x3Fu);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    position += length;
-    return value;
-}
-
-char32_t windows_1252_character(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0) return windows_1252_high[byte - 0x80];
-    return byte;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string ascii_form(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
     if (is_blank_code_point(c)) return " ";
-    if (is_invisible_code_point(c)) return "";
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || is_invisible_format_character(c)) return "";
     for (const TwoLetterForm& form : two_letter_forms) {
         if (form.code_point == c) return std::string(form.ascii);
     }
@@ -130,44 +70,7 @@ std::string ascii_form(char32_t c) {
     return "?";
 }
 
-void append_escaped_byte(std::string& out, unsigned char byte) {
-    char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
-    out += escape;
-}
-
 }  // namespace
-
-bool is_valid_utf8(std::string_view bytes) {
-    size_t position = 0;
-    while (position < bytes.size()) {
-        if (!next_utf8(bytes, position)) return false;
-    }
-    return true;
-}
-
-std::string utf8_from_bytes(std::string_view bytes, bool windows_1252) {
-    std::string out;
-    out.reserve(bytes.size());
-    size_t position = 0;
-    while (position < bytes.size()) {
-        const unsigned char byte = static_cast<unsigned char>(bytes[position]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++position;
-            continue;
-        }
-        if (!windows_1252) {
-            if (const std::optional<char32_t> c = next_utf8(bytes, position)) {
-                append_utf8(out, *c);
-                continue;
-            }
-        }
-        append_utf8(out, windows_1252_character(byte));
-        ++position;
-    }
-    return out;
-}
 
 SourceText read_source_text(const std::string& path) {
     std::vector<std::string> lines;
@@ -195,7 +98,7 @@ SourceText decoded_source_text(std::vector<std::string> lines) {
     }
     bool all_utf8 = true;
     for (const std::string& line : text.lines) {
-        if (!is_valid_utf8(line)) {
+        if (!is_utf8(line)) {
             all_utf8 = false;
             break;
         }
@@ -216,24 +119,6 @@ std::string printable_ascii(std::string_view utf8) {
             continue;
         }
         out += ascii_form(*c);
-    }
-    return out;
-}
-
-std::string shown_text(std::string_view utf8) {
-    std::string out;
-    size_t position = 0;
-    while (position < utf8.size()) {
-        const size_t start = position;
-        const std::optional<char32_t> c = next_utf8(utf8, position);
-        if (!c) {
-            append_escaped_byte(out, static_cast<unsigned char>(utf8[position]));
-            ++position;
-        } else if (*c < 0x80 ? (*c < 0x20 || *c == 0x7F) : is_invisible_code_point(*c)) {
-            for (size_t i = start; i < position; ++i) append_escaped_byte(out, static_cast<unsigned char>(utf8[i]));
-        } else {
-            out.append(utf8.substr(start, position - start));
-        }
     }
     return out;
 }

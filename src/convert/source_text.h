@@ -22,19 +22,10 @@ SourceText read_source_text(const std::string& path);
 // The same for the lines of a file as they were read, without their line feeds.
 SourceText decoded_source_text(std::vector<std::string> lines);
 
-// The bytes as UTF-8: kept where they are valid UTF-8 (unless the text is known to be
-// Windows-1252), every other byte taken as a Windows-1252 character.
-std::string utf8_from_bytes(std::string_view bytes, bool windows_1252);
-bool is_valid_utf8(std::string_view bytes);
-
 // Printable ASCII (0x20 to 0x7E) for UTF-8 text: letters with accents lose them (Ä to A, ø to o),
 // ß becomes ss, typographic quotes and dashes their plain forms, every blank a space, control
 // characters are dropped and anything else becomes '?'.
 std::string printable_ascii(std::string_view utf8);
-
-// UTF-8 text as it can be shown in a message on a terminal: control characters and bytes that are
-// not UTF-8 as \xNN, so that no input can move the cursor or change the terminal's state.
-std::string shown_text(std::string_view utf8);
 
 // The text without the blanks (spaces and tabs) at either end.
 std::string_view trimmed(std::string_view text);

@@ -14,10 +14,12 @@ inline int32_t truncate_to_int32(double value) {
     return static_cast<int32_t>(value);
 }
 
-// Adds a pixel offset to a coordinate; far-off coordinates stay at the 32-bit limits.
-inline int32_t add_saturated(int32_t value, int32_t offset) {
-    const int64_t sum = int64_t{value} + offset;
-    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(sum);
+// A pixel coordinate worked out in 64 bits; far-off coordinates stay at the 32-bit limits.
+inline int32_t saturated_int32(int64_t value) {
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
 }
+
+// Adds a pixel offset to a coordinate; far-off coordinates stay at the 32-bit limits.
+inline int32_t add_saturated(int32_t value, int32_t offset) { return saturated_int32(int64_t{value} + offset); }

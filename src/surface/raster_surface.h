@@ -34,6 +34,12 @@ uint32_t pixel_colour(const platform::Surface* surface, int32_t x, int32_t y);
 // From now on every fill, line and text is written to the file as one trace line; null stops it.
 void set_trace(platform::Surface* surface, std::FILE* trace);
 
+// The pen selected into the surface, while it has not been deleted.
+const platform::Pen* selected_pen(const platform::Surface* surface);
+// How often a pen was deleted while it was selected into the surface: a native surface refuses
+// that and keeps the pen, so every such deletion would be a pen lost there.
+int32_t pens_deleted_while_selected(const platform::Surface* surface);
+
 // A text as the trace writes it: in double quotes, with '"' and '\' escaped by a backslash.
 std::string trace_quoted(std::string_view text);
 

@@ -88,7 +88,10 @@ platform::Surface* create_surface(int32_t width, int32_t height) {
     return surface;
 }
 
-void destroy_surface(platform::Surface* surface) { delete surface; }
+void destroy_surface(platform::Surface* surface) {
+    if (surface != nullptr && surface->selected_pen != nullptr) surface->selected_pen->selected_into = nullptr;
+    delete surface;
+}
 
 void resize_surface(platform::Surface* surface, int32_t width, int32_t height) {
     if (surface == nullptr) return;
@@ -162,6 +165,14 @@ void set_trace(platform::Surface* surface, std::FILE* trace) {
     if (surface != nullptr) surface->trace = trace;
 }
 
+const platform::Pen* selected_pen(const platform::Surface* surface) {
+    return surface == nullptr ? nullptr : surface->selected_pen;
+}
+
+int32_t pens_deleted_while_selected(const platform::Surface* surface) {
+    return surface == nullptr ? 0 : surface->pens_deleted_while_selected;
+}
+
 }  // namespace raster
 
 namespace platform {
@@ -173,12 +184,25 @@ Pen* create_pen(int32_t width, uint32_t colour) {
 
 Brush* create_brush(uint32_t colour) { return new Brush{colour & 0xFFFFFFu}; }
 
-void delete_pen(Pen* pen) { delete pen; }
+void delete_pen(Pen* pen) {
+    if (pen == nullptr) return;
+    if (Surface* surface = pen->selected_into) {
+        ++surface->pens_deleted_while_selected;
+        surface->selected_pen = nullptr;
+    }
+    delete pen;
+}
 
 void delete_brush(Brush* brush) { delete brush; }
 
 void select_pen(Surface* surface, Pen* pen) {
     if (surface == nullptr || pen == nullptr) return;
+    // Each side forgets the other when the pair is undone, so that neither is left pointing at a
+    // pen or surface that is gone.
+    if (surface->selected_pen != nullptr) surface->selected_pen->selected_into = nullptr;
+    if (pen->selected_into != nullptr) pen->selected_into->selected_pen = nullptr;
+    surface->selected_pen = pen;
+    pen->selected_into = surface;
     surface->pen = *pen;
 }
 

@@ -15,6 +15,9 @@ namespace platform {
 struct Pen {
     int32_t width;
     uint32_t colour;  // red + green * 256 + blue * 65536
+    // The surface the pen is selected into, if any. A native surface refuses to delete a pen
+    // that is selected, so such a deletion is counted there.
+    Surface* selected_into = nullptr;
 };
 
 struct Brush {
@@ -37,6 +40,8 @@ struct Surface {
     std::vector<RowFill> row_fills;  // one a row; empty on a surface too wide for 64 blocks
     // A copy of the selected pen, so that deleting a pen while it is selected leaves nothing dangling.
     std::optional<Pen> pen;
+    Pen* selected_pen = nullptr;  // the pen object itself, while it is not deleted
+    int32_t pens_deleted_while_selected = 0;
     RasterMode mode = RasterMode::copy;
     int32_t x = 0;  // current line position
     int32_t y = 0;

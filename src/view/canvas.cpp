@@ -13,12 +13,16 @@ namespace {
 
 constexpr int32_t pen_width_px = 2;
 
+// The new pen is selected before the old one is deleted: a device context refuses to delete the
+// pen it holds, and a pen that stays would be lost, one with every window message.
 void replace_pen_and_brush(uint32_t colour) {
-    platform::delete_pen(canvas.pen);
-    platform::delete_brush(canvas.brush);
+    platform::Pen* old_pen = canvas.pen;
+    platform::Brush* old_brush = canvas.brush;
     canvas.pen = platform::create_pen(pen_width_px, colour);
     canvas.brush = platform::create_brush(colour);
     platform::select_pen(canvas.target, canvas.pen);
+    platform::delete_pen(old_pen);
+    platform::delete_brush(old_brush);
 }
 
 void set_raster_mode(platform::RasterMode mode) {

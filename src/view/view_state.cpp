@@ -8,12 +8,6 @@ namespace {
 // The horizon lies this many map widths ahead of the aircraft.
 constexpr double horizon_ahead_map_widths = 0.8;
 
-int32_t saturate_to_int32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 }  // namespace
 
 void set_view_window(float x_min, float y_min, float x_max, float y_max) {
@@ -29,7 +23,7 @@ int32_t x_to_pixel(float x) { return truncate_to_int32((double(x) - view.x_min) 
 
 int32_t y_to_pixel(float y) {
     const int32_t rows_up = truncate_to_int32((double(y) - view.y_min) / view.y_span * view.height_px);
-    return saturate_to_int32(int64_t{view.height_px} - rows_up);
+    return saturated_int32(int64_t{view.height_px} - rows_up);
 }
 
 void apply_map_width() {

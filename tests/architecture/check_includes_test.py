@@ -13,15 +13,15 @@ CHECK = os.path.join(HERE, "check_includes.py")
 FIXTURE = os.path.join(HERE, "fixture")
 
 HOST = ("a host includes only its own folder, the interface, app's headers, data/text_lines.h, "
-        "surface/raster_surface.h and hosts/common")
+        "surface/raster_surface.h, text and hosts/common")
 OUTPUTS = ("the headless program's outputs include what a host may and the record headers (those "
            "src/state/records.cpp includes), never sim/logbook.h or state/records.h")
 RECORDS = ("the records include only their own folder, the interface and the headers of sim, data, view, "
            "layers and app")
-TOOLKIT = ("the core, the interface, the converter and hosts/common include from outside the project only the "
-           "C++ standard library")
-SAME_CODE = ("the core, the interface, the converter and hosts/common are the same code on every system: no "
-             "conditional compilation")
+TOOLKIT = ("the core, the interface, the converter, text and hosts/common include from outside the project only "
+           "the C++ standard library")
+SAME_CODE = ("the core, the interface, the converter, text and hosts/common are the same code on every system: "
+             "no conditional compilation")
 
 # Every breach of the fixture tree; what it holds beside them is allowed and must pass.
 FIXTURE_BREACHES = [
@@ -41,8 +41,8 @@ FIXTURE_BREACHES = [
     "src/layers/zones.cpp:3: #ifdef _WIN32: " + SAME_CODE,
     "src/app/main_dialog.cpp:3: #if WITH_SOUND: " + SAME_CODE,
     # The converter, the surface and the toolkit-free host pieces.
-    'src/convert/cup.cpp:3: includes "view/canvas.h": the converter includes only itself, data and sim',
-    'src/convert/cup.cpp:4: includes "platform/platform.h": the converter includes only itself, data and sim',
+    'src/convert/cup.cpp:3: includes "view/canvas.h": the converter includes only itself, data, sim and text',
+    'src/convert/cup.cpp:4: includes "platform/platform.h": the converter includes only itself, data, sim and text',
     'src/surface/png.cpp:3: includes "app/tick_cycle.h": the surface includes only itself and the interface',
     'src/hosts/common/layout.h:3: includes "app/tick_cycle.h": hosts/common includes only itself and the interface',
     # A host: core internals, app's sources, the surface's internals, another host, the kept entries.

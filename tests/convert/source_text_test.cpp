@@ -77,11 +77,5 @@ INSTANTIATE_TEST_SUITE_P(
                     AsciiCase{"\xD0\x9C\xD0\xB8\xD1\x80", "???"},                       // Cyrillic has no Latin form here
                     AsciiCase{"~#\\\"", "~#\\\""}));
 
-TEST(ShownText, ControlCharactersCannotReachTheTerminal) {
-    EXPECT_EQ(shown_text("Z\xC3\xBCrich"), "Z\xC3\xBCrich");
-    EXPECT_EQ(shown_text("a\x1B[2Jb\tc\x7F"), "a\\x1B[2Jb\\x09c\\x7F");
-    EXPECT_EQ(shown_text("x\xFFy"), "x\\xFFy");
-    EXPECT_EQ(shown_text("\xE2\x80\xAEright-to-left"), "\\xE2\\x80\\xAEright-to-left");
-}
 
 }  // namespace

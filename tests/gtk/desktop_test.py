@@ -4,14 +4,16 @@
 usage: desktop_test.py SCENARIO --program P --headless H --closer C --fixture DIR
 """
 
-import argparse
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 import time
 
-from desktop import (BLUE, FACE, GROUND, MAIN_TITLE, SKY, TICK_S, WHITE, Failure, Flight, HeadlessFlight, Session, Tools,
-                     check, wait_for)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
+from desktop import (BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
+                     WHITE, Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
 ROUTE = (0, 91, 36, 111)
@@ -26,9 +28,6 @@ READOUT_CELLS = {"altitude": (0, 222), "ground speed": (184, 222), "track": (184
 CELL_WIDTH, CELL_HEIGHT = 40, 16
 # What the readouts of a turn command draw between ticks: track, map width, ground speed, altitude.
 READOUTS_OF_A_TURN = [(184, 236, 240, 252), (0, 28, 40, 44), (184, 222, 240, 238), (0, 222, 110, 238)]
-
-ROUTE_ERROR = "Route error"
-CHOOSER_TITLE = "Open Route File"
 
 
 def no_toolkit_complaints(session):
@@ -210,7 +209,7 @@ def scenario_keys_and_logbook(tools, name):
         flight.wait_into(2)
         flight.expect_frame(2, "zoom and turn keys")
 
-        # Take-off is confirmed in the eleventh tick above 30 kt; the clock then reads 36011 s.
+        # Take-off is confirmed in the eleventh tick above 30 kt, at a clock of 36044 s: 10 h 0 min.
         logbook = os.path.join(session.data_dir, "logbook.txt")
         flight.wait_into(10)
         check(not os.path.exists(logbook), "the logbook was written before tick 11")
@@ -243,6 +242,57 @@ def scenario_logbook_kept(tools, name):
         close_and_expect_exit(session, flight)
 
 
+def box_text(session, box):
+    """What the box says, as the user copies it: Tab to its text, which selects all of it, and Ctrl+C."""
+    session.keys(box, "Tab", "ctrl+c")
+    return wait_for("the box's text on the clipboard", session.clipboard, 2)
+
+
+def scenario_logbook_lost_at_the_end(tools, name):
+    """Entries that still cannot be written when the window is closed are shown in a box after
+    it has gone, with the lines themselves, which can be copied from it."""
+    with Session(tools, name) as session:
+        flight, window = start_flight(tools, session)
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        os.makedirs(logbook)
+        session.move_pointer_away()
+        flight.wait_into(11)
+        check("1 entry kept" in session.property(window, "_NET_WM_NAME"), "the take-off entry is not kept")
+        session.send_close_request(window)
+        box = session.wait_window(LOGBOOK_ERROR)
+        check(not session.visible_windows(MAIN_TITLE), "the box came before the main window had gone")
+        text = box_text(session, box)
+        check(text == f"These logbook entries could not be written to {logbook}:\nStart 10 0\n",
+              f"the box says {text!r}")
+        session.keys(box, "Return")
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        check(os.path.isdir(logbook), "the logbook's place was changed")
+        no_toolkit_complaints(session)
+
+
+def scenario_close_with_a_dialog_open(tools, name):
+    """A close request while the file chooser is open is not taken, as the owner of a modal
+    dialog takes none on Windows, and the flight goes on; while a message box is open, which has
+    no owner, it ends the program at once, and the box goes with the window."""
+    with Session(tools, name) as session:
+        flight, window = start_flight(tools, session)
+        session.move_pointer_away()
+        flight.wait_into(1)
+        chooser = open_chooser_with_route_button(session, flight)
+        session.send_close_request(window)
+        time.sleep(0.5)
+        session.expect_running()
+        check(session.visible_windows(CHOOSER_TITLE) == [chooser], "the file chooser went with a close request")
+        session.keys(chooser, "Escape")
+        session.wait_window(ROUTE_ERROR)
+        session.send_close_request(window)
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        check(not session.visible_windows(ROUTE_ERROR), "the box stayed after the program had ended")
+        no_toolkit_complaints(session)
+
+
 def box_and_main_apart(session, box, main):
     bx, by, bw, bh = session.geometry(box)
     mx, my, mw, mh = session.geometry(main)
@@ -252,6 +302,15 @@ def box_and_main_apart(session, box, main):
 def open_chooser_with_route_button(session, flight):
     flight.click(ROUTE)
     return session.wait_window(CHOOSER_TITLE)
+
+
+def pick_route(session, flight, path, delay_ms=15):
+    """The Route button, and the path typed into the chooser's location field."""
+    chooser = open_chooser_with_route_button(session, flight)
+    session.keys(chooser, "ctrl+l")
+    session.type_text(chooser, path, delay_ms=delay_ms)
+    session.keys(chooser, "Return")
+    session.wait_window_gone(chooser, CHOOSER_TITLE)
 
 
 def answer_box(session, what):
@@ -304,11 +363,7 @@ def scenario_route(tools, name):
         session.wait_window_gone(box, ROUTE_ERROR)
 
         # A name that is not a waypoint: its own box, then the No route box.
-        chooser = open_chooser_with_route_button(session, flight)
-        session.keys(chooser, "ctrl+l")
-        session.type_text(chooser, "B_unknown.txt")
-        session.keys(chooser, "Return")
-        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        pick_route(session, flight, "B_unknown.txt")
         first_box = session.wait_window(ROUTE_ERROR)
         x, y, w, h = session.geometry(first_box)
         name_box = session.screenshot(x, y, w, h)
@@ -325,16 +380,20 @@ def scenario_route(tools, name):
         length = 200
         tick = flight.ticks_run()
         typed = route_file_at_path_length(session.data_dir, length)
-        chooser = open_chooser_with_route_button(session, flight)
-        session.keys(chooser, "ctrl+l")
-        session.type_text(chooser, typed, delay_ms=5)
-        session.keys(chooser, "Return")
-        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        pick_route(session, flight, typed, delay_ms=5)
         time.sleep(0.3)
         check(not session.visible_windows(ROUTE_ERROR), f"a route file at a path of {length} characters failed")
         flight.command(f"route {typed}")
         flight.wait_into(tick + 1)
         flight.expect_frame(tick + 1, f"the route at a path of {length} characters")
+
+        # A name that is not UTF-8 is shown as the Windows program shows it, in code page 1252.
+        pick_route(session, flight, "B_cp1252.txt")
+        name_box = session.wait_window(ROUTE_ERROR)
+        name = box_text(session, name_box)
+        check(name == "K\u00d6PING", f"the box names the entry {name!r}, not KÖPING")
+        answer_box(session, "unresolved name")
+        answer_box(session, "No route")
         close_and_expect_exit(session, flight)
 
 
@@ -365,6 +424,27 @@ def scenario_hidpi(tools, name):
         close_and_expect_exit(session, flight)
 
 
+def scenario_no_display(tools, name):
+    """Without a display the program says in one line why, ends with 2, a status that no dialog
+    result has, and leaves its folder as it was."""
+    work_dir = tempfile.mkdtemp(prefix=f"simpc-{name}-")
+    data_dir = os.path.join(work_dir, "data")
+    shutil.copytree(tools.fixture_dir, data_dir)
+    unused = next(n for n in range(4000, 5000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    cases = [({}, "no display to show the window on (DISPLAY is not set)"),
+             ({"DISPLAY": f":{unused}"}, f"cannot open display :{unused}"),
+             ({"WAYLAND_DISPLAY": "simpc-none", "XDG_RUNTIME_DIR": work_dir}, "cannot open Wayland display simpc-none")]
+    for given, reason in cases:
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work_dir, "LANG": "C.UTF-8", **given}
+        result = subprocess.run(tools.program, cwd=data_dir, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, timeout=10)
+        check(result.returncode == 2, f"with {given or 'no display'} the exit status is {result.returncode}, not 2")
+        check(result.stderr == f"simulator_pc: {reason}\n",
+              f"with {given or 'no display'} standard error says {result.stderr!r}, not the reason in one line")
+    check(sorted(os.listdir(data_dir)) == sorted(os.listdir(tools.fixture_dir)), "the program wrote in its folder")
+    shutil.rmtree(work_dir)
+
+
 SCENARIOS = {
     "window": scenario_window,
     "no_waypoints": scenario_no_waypoints,
@@ -373,31 +453,10 @@ SCENARIOS = {
     "logbook_kept": scenario_logbook_kept,
     "route": scenario_route,
     "hidpi": scenario_hidpi,
+    "no_display": scenario_no_display,
+    "logbook_lost_at_the_end": scenario_logbook_lost_at_the_end,
+    "close_with_a_dialog_open": scenario_close_with_a_dialog_open,
 }
 
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--closer", required=True)
-    parser.add_argument("--fixture", required=True)
-    args = parser.parse_args()
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xprop") if shutil.which(tool) is None]
-    if missing:
-        print(f"skipped {args.scenario}: {', '.join(missing)} not installed", file=sys.stderr)
-        return 77
-    tools = Tools(args.program, args.headless, args.closer, args.fixture)
-    started = time.monotonic()
-    try:
-        SCENARIOS[args.scenario](tools, args.scenario)
-    except Failure as failure:
-        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
-        return 1
-    print(f"passed {args.scenario} in {time.monotonic() - started:.1f} s")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_scenarios(SCENARIOS))

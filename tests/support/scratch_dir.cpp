@@ -41,6 +41,8 @@ ScratchDir::~ScratchDir() {
     fs::current_path(previous_);
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    // The process's folder goes with its last scratch folder; one that still holds another's stays.
+    fs::remove(path_.parent_path(), ignored);
 }
 
 void ScratchDir::write(const std::string& name, std::string_view content) const {

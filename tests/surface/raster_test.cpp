@@ -74,15 +74,41 @@ TEST(RasterLine, ContinuesFromTheEndOfTheLastLine) {
               (std::vector<std::string>{"........", ".#####..", ".....#..", ".....#..", ".....#..", "........"}));
 }
 
-TEST(RasterLine, APenDeletedWhileSelectedStillDrawsInItsColour) {
-    // The canvas releases its pen before it selects the next one.
+TEST(RasterLine, APenDeletedWhileSelectedStillDrawsInItsColourAndTheDeletionIsCounted) {
+    // A native surface keeps such a pen and refuses to delete it; here it draws on, and the
+    // deletion is counted so that a test can tell.
     SurfaceHandle surface(8, 6);
     Pen* pen = platform::create_pen(2, green);
     platform::select_pen(surface, pen);
+    EXPECT_EQ(raster::selected_pen(surface), pen);
     platform::delete_pen(pen);
+    EXPECT_EQ(raster::pens_deleted_while_selected(surface), 1);
+    EXPECT_EQ(raster::selected_pen(surface), nullptr);
     platform::move_to(surface, 1, 1);
     platform::line_to(surface, 5, 1);
     EXPECT_EQ(count_colour(surface, green), 12);
+}
+
+TEST(RasterPenSelection, APenReplacedOrOutlivingItsSurfaceIsDeletedWithoutCount) {
+    Pen* first = platform::create_pen(2, green);
+    Pen* second = platform::create_pen(2, red);
+    Pen* last = platform::create_pen(2, black);
+    {
+        SurfaceHandle surface(8, 6);
+        SurfaceHandle other(8, 6);
+        platform::select_pen(surface, first);
+        platform::select_pen(surface, second);
+        platform::delete_pen(first);
+        // A pen selected into another surface is that surface's from then on.
+        platform::select_pen(other, second);
+        platform::select_pen(surface, last);
+        platform::delete_pen(second);
+        EXPECT_EQ(raster::pens_deleted_while_selected(surface), 0);
+        EXPECT_EQ(raster::pens_deleted_while_selected(other), 1);
+        EXPECT_EQ(raster::selected_pen(surface), last);
+    }
+    // Its surface is gone; the pen is no longer selected anywhere.
+    platform::delete_pen(last);
 }
 
 TEST(RasterLine, WithoutAPenDrawsNothingButMovesTheCurrentPosition) {

@@ -99,6 +99,18 @@ TEST_F(CanvasTest, MoveToViewPlacesTheTextThereButLineToViewDoesNot) {
     EXPECT_THAT(capture.lines(), ElementsAre("line 120 244 210 122 0 0 0 mask"));
 }
 
+// A native surface cannot delete a pen that is still selected and keeps it: one pen lost per
+// window message, until the program can no longer draw.
+TEST_F(CanvasTest, EveryNewPenIsSelectedBeforeTheOneItReplacesIsDeleted) {
+    for (int message = 0; message < 3; ++message) {
+        setup_canvas(capture.surface(), nullptr);
+        set_colour(150, 196, 255);
+        set_colour(0, 0, 255);
+    }
+    EXPECT_EQ(raster::selected_pen(capture.surface()), canvas.pen);
+    EXPECT_EQ(raster::pens_deleted_while_selected(capture.surface()), 0);
+}
+
 TEST_F(CanvasTest, NothingIsDrawnBeforeThereIsASurface) {
     setup_canvas(nullptr, nullptr);
     set_colour(255, 0, 0);

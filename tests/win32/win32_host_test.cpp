@@ -17,10 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "hosts/win32/win32_program.h"
+#include "hosts/win32/win32_surface.h"
 #include "platform/dialog_1001.h"
+#include "platform/platform.h"
+#include "state/records.h"
 #include "support/scratch_dir.h"
+#include "view/canvas.h"
 
 namespace {
 
@@ -502,6 +505,34 @@ TEST_F(DeviceContext, TextIsBlackOnAWhiteCellOfTheTextsOwnLength) {
     EXPECT_EQ(at(3 + size.cx, 4 + size.cy / 2), beneath);
     EXPECT_EQ(at(2, 4 + size.cy / 2), beneath);
     EXPECT_EQ(at(3 + size.cx / 2, 3), beneath);
+}
+
+// Windows refuses to delete the pen a device context holds and keeps it; Wine deletes it later.
+// So the surface checks before each deletion that the pen is not the current one.
+TEST_F(DeviceContext, APenDeletedWhileSelectedIsToldAndKept) {
+    const int32_t failures = gdi_release_failures();
+    platform::Pen* pen = platform::create_pen(2, 0xFF);
+    platform::select_pen(surface, pen);
+    platform::delete_pen(pen);
+    EXPECT_EQ(gdi_release_failures(), failures + 1);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), reinterpret_cast<HGDIOBJ>(pen));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    platform::delete_pen(pen);
+    EXPECT_EQ(gdi_release_failures(), failures + 1);
+}
+
+TEST_F(DeviceContext, TheCanvasReleasesEveryPenAndBrushItReplaces) {
+    const int32_t failures = gdi_release_failures();
+    for (int message = 0; message < 3; ++message) {
+        setup_canvas(surface, nullptr);
+        set_colour(150, 196, 255);
+        set_colour(0, 0, 255);
+    }
+    EXPECT_EQ(gdi_release_failures(), failures);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), reinterpret_cast<HGDIOBJ>(canvas.pen));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    reset_records();
+    EXPECT_EQ(gdi_release_failures(), failures);
 }
 
 TEST_F(DeviceContext, NullHandlesDrawNothing) {

@@ -1,8 +1,9 @@
 // The window services of the desktop host: timers on the main loop, the end of the dialog, and
 // message boxes and the file chooser in nested loops that go on dispatching the ticks.
 #include <string>
+#include <vector>
 
-#include "hosts/common/text_encoding.h"
+#include "text/utf8.h"
 #include "hosts/gtk/gtk_window.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
@@ -19,15 +20,21 @@ struct TimerTag {
 // Runs a modal dialog in its own nested loop, which goes on dispatching the ticks.
 gint run_modal(GtkWidget* dialog) {
     Window* window = the_window;
-    GtkWidget* outer = nullptr;
     if (window != nullptr) {
         clear_button_feedback(window);
-        outer = window->open_dialog;
-        window->open_dialog = dialog;
+        window->open_dialogs.push_back(dialog);
     }
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-    if (window != nullptr) window->open_dialog = outer;
+    if (window != nullptr) std::erase(window->open_dialogs, dialog);
     return response;
+}
+
+void make_texts_selectable(GtkWidget* area) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* child = children; child != nullptr; child = child->next) {
+        if (GTK_IS_LABEL(child->data)) gtk_label_set_selectable(GTK_LABEL(child->data), TRUE);
+    }
+    g_list_free(children);
 }
 
 }  // namespace
@@ -83,9 +90,10 @@ void end_dialog(Window* window, int32_t result) {
     if (window->dialog_result) return;
     window->dialog_result = result;
     forget_sources(window);
-    // A box or file chooser still open goes with the window; what the command then asks for
-    // next is refused below.
-    if (window->open_dialog != nullptr) gtk_dialog_response(GTK_DIALOG(window->open_dialog), GTK_RESPONSE_CANCEL);
+    // The boxes and file choosers still open go with the window, each one's loop ending when the
+    // one inside it has returned; what their commands then ask for next is refused below.
+    const std::vector<GtkWidget*> open_dialogs = window->open_dialogs;
+    for (GtkWidget* dialog : open_dialogs) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     if (window->toplevel != nullptr) gtk_widget_hide(window->toplevel);
     if (window->loop != nullptr) g_main_loop_quit(window->loop);
 }
@@ -97,9 +105,18 @@ void show_message_box(std::string_view text, std::string_view caption) {
     const std::string message = to_utf8(text);
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
                                             message.c_str());
+    // Its text can be selected and copied, as a Windows box's can with Ctrl+C: a route entry's
+    // name, a logbook line that could not be written. OK keeps the focus, so Return answers.
+    make_texts_selectable(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box)));
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     gtk_window_set_title(GTK_WINDOW(box), to_utf8(caption).c_str());
-    // Without an owner the box stands in the middle of the screen, as an unowned box does on Windows.
+    // Without an owner the box stands in the middle of the screen, as an unowned box does on Windows,
+    // and it holds up no other window: in a window group of its own, the main window still takes
+    // its buttons and a close request while the box is open.
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(box));
+    g_object_unref(group);
     run_modal(box);
     gtk_widget_destroy(box);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -25,7 +26,8 @@ struct Window {
     std::map<guint, uint32_t> posted_timers;  // posted messages not yet delivered, by source
     GMainLoop* loop = nullptr;
     std::optional<int32_t> dialog_result;
-    GtkWidget* open_dialog = nullptr;  // a message box or file chooser being shown, if any
+    // The message boxes and file choosers being shown, each in the loop of the one before.
+    std::vector<GtkWidget*> open_dialogs;
 
     // Feedback of the buttons.
     std::optional<uint16_t> hovered;

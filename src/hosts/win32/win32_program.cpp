@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main_dialog.h"
+#include "hosts/common/end_of_run.h"
 #include "platform/dialog_1001.h"
 
 namespace {
@@ -43,6 +44,9 @@ int run_program(HINSTANCE instance) {
     // The tick count starts at 0; the tick period, set with it, is read only once the dialog runs.
     prepare_program_entry();
     if (!register_dialog_class(instance)) return 0;
-    return static_cast<int>(
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog_1001::template_id), nullptr, dialog_procedure, 0));
+    const INT_PTR result =
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog_1001::template_id), nullptr, dialog_procedure, 0);
+    // The window has gone; a message box's text can be copied with Ctrl+C.
+    show_unwritten_logbook_report(unwritten_logbook_report());
+    return static_cast<int>(result);
 }

@@ -1,35 +1,42 @@
-"""What the desktop tests need to meet simulator_pc as a user does: an X server of their own,
-the program in a folder of data files, the mouse and keyboard through xdotool, screenshots, and
+"""What the desktop tests need to meet a desktop program (simulator_pc, or simulator_pc.exe under
+Wine) as a user does: an X server, the program in a folder of data files, the mouse and keyboard
+through xdotool, screenshots and pictures through ImageMagick, the clipboard through xclip, and
 the pictures that the headless program draws for the same flight to compare them with.
 
-The window's picture is the core's drawing, pixel for pixel, and the core runs the same in the
-headless program. So a screenshot of the window after tick K must equal the headless program's
-picture after tick K when both were given the same commands before the same ticks. Ticks come
-every 4 seconds of real time here; the tests act early in a tick's interval and tell from the
-clock which tick a command went in before.
+The window's picture is the core's drawing, and the core runs the same in the headless program.
+So a screenshot of the window after tick K must equal the headless program's picture after tick
+K when both were given the same commands before the same ticks (pixel for pixel on Linux; at the
+places where both draw the same on Windows, whose lines and font are its own). Ticks come every 4
+seconds of real time here; the tests act early in a tick's interval and tell from the clock which
+tick a command went in before.
 """
 
 import os
 import select
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 TICK_S = 4.0
 # A command whose moment lies this close to a tick cannot be placed before or after it.
 TICK_MARGIN_S = 0.25
 CLIENT_WIDTH, CLIENT_HEIGHT = 240, 270
 MAIN_TITLE = "Simulator_PC Program"
+CHOOSER_TITLE = "Open Route File"
+ROUTE_ERROR = "Route error"
+LOGBOOK_ERROR = "Logbook error"
 
 SKY = (150, 196, 255)
 GROUND = (196, 255, 196)
 BLUE = (0, 0, 255)
+BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 FACE = (240, 240, 240)  # the dialog's own colour, where the map has not been drawn
+
+# What the tests run besides the programs.
+TOOLS_NEEDED = ("Xvfb", "xdotool", "import", "convert", "xprop", "xclip")
 
 
 class Failure(Exception):
@@ -51,6 +58,10 @@ def wait_for(what, probe, timeout_s, interval_s=0.05):
         if time.monotonic() > deadline:
             raise Failure(f"timed out after {timeout_s} s waiting for {what}")
         time.sleep(interval_s)
+
+
+def missing_tools():
+    return [tool for tool in TOOLS_NEEDED if shutil.which(tool) is None]
 
 
 # ---- Pictures -------------------------------------------------------------------------------
@@ -92,80 +103,81 @@ class Picture:
                     found.append((x, y))
         return found
 
+    def box_of(self, colour):
+        """The smallest rectangle (left, top, right, bottom) that holds every pixel of the colour."""
+        points = [(x, y) for y in range(self.height) for x in range(self.width) if self.pixel(x, y) == colour]
+        if not points:
+            return None
+        xs, ys = [x for x, _ in points], [y for _, y in points]
+        return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
     def write_png(self, path):
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-        raw = b"".join(b"\x00" + self.data[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-                      + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-", path],
+                       input=self.data, check=True, timeout=30)
 
 
-def read_png(path):
-    """An 8-bit RGB, RGBA or palette PNG without interlacing, as the headless program writes them."""
-    with open(path, "rb") as source:
-        data = source.read()
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
-    position, idat, header, palette = 8, b"", None, b""
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            idat += body
-        position += 12 + length
-    width, height, depth, colour_type, _, _, interlace = header
-    check(depth == 8 and colour_type in (2, 3, 6) and interlace == 0, f"{path}: unexpected PNG format {header}")
-    channels = {2: 3, 3: 1, 6: 4}[colour_type]
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    previous = bytearray(stride)
-    out = bytearray()
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if kind == 1:
-            for i in range(channels, stride):
-                line[i] = (line[i] + line[i - channels]) & 0xFF
-        elif kind == 2:
-            for i in range(stride):
-                line[i] = (line[i] + previous[i]) & 0xFF
-        elif kind == 3:
-            for i in range(stride):
-                left = line[i - channels] if i >= channels else 0
-                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
-        elif kind == 4:
-            for i in range(stride):
-                a = line[i - channels] if i >= channels else 0
-                b = previous[i]
-                c = previous[i - channels] if i >= channels else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + predictor) & 0xFF
-        if channels == 4:
-            out += b"".join(bytes(line[i:i + 3]) for i in range(0, stride, 4))
-        elif channels == 1:
-            out += b"".join(palette[3 * index:3 * index + 3] for index in line)
-        else:
-            out += line
-        previous = line
-    return Picture(width, height, out)
+def picture_from_ppm(data):
+    """A binary PPM of 8 bits a channel, as ImageMagick writes it: P6, width, height, 255, pixels."""
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    check(fields[0] == b"P6" and fields[3] == b"255", f"not an 8-bit PPM: {fields}")
+    width, height = int(fields[1]), int(fields[2])
+    return Picture(width, height, data[position + 1:position + 1 + width * height * 3])
+
+
+def read_picture(path):
+    """Any picture file ImageMagick reads, the headless program's PNG files among them."""
+    result = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, timeout=30)
+    check(result.returncode == 0, f"{path} cannot be read: {result.stderr.decode(errors='replace').strip()}")
+    return picture_from_ppm(result.stdout)
 
 
 # ---- The X server and the program -----------------------------------------------------------
 
-class Session:
-    """An Xvfb server of the test's own, the program's folder, and the tools that work on both."""
+def start_xvfb(screen, log_path):
+    """An Xvfb server on the first free display number; the server and the display's name."""
+    read_end, write_end = os.pipe()
+    # The server takes the first free display number itself, so tests can run side by side.
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24", "-nolisten", "tcp",
+         "-noreset"],
+        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(log_path, "wb"))
+    os.close(write_end)
+    # The number and its line feed come in two writes, and the server gives up if the second
+    # finds the pipe closed.
+    answer = b""
+    deadline = time.monotonic() + 15
+    while not answer.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
+        chunk = os.read(read_end, 32) if ready else b""
+        if not chunk:
+            break
+        answer += chunk
+    os.close(read_end)
+    number = answer.decode().strip()
+    if not (answer.endswith(b"\n") and number.isdigit()):
+        server.kill()
+        server.wait()
+        raise Failure("Xvfb did not start")
+    return server, ":" + number
 
-    def __init__(self, tools, name, screen=(1024, 768)):
+
+class Session:
+    """The program's folder, an X server (of the test's own unless a display is given), and the
+    tools that work on both (see run_scenarios)."""
+
+    def __init__(self, tools, name, screen=(1024, 768), display=None):
         self.tools = tools
         self.name = name
         self.screen = screen
+        self.display = display
         self.server = None
         self.program = None
         self.program_log = None
@@ -178,28 +190,8 @@ class Session:
         self.home = os.path.join(self.work_dir, "home")
         os.makedirs(self.home)
         self.data_dir = os.path.join(self.work_dir, "data")
-        read_end, write_end = os.pipe()
-        # The server takes the first free display number itself, so tests can run side by side.
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.work_dir, "xvfb.log"), "wb"))
-        os.close(write_end)
-        # The number and its line feed come in two writes, and the server gives up if the second
-        # finds the pipe closed.
-        answer = b""
-        deadline = time.monotonic() + 15
-        while not answer.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
-            chunk = os.read(read_end, 32) if ready else b""
-            if not chunk:
-                break
-            answer += chunk
-        os.close(read_end)
-        number = answer.decode().strip()
-        check(answer.endswith(b"\n") and number.isdigit(), "Xvfb did not start")
-        self.display = ":" + number
+        if self.display is None:
+            self.server, self.display = start_xvfb(self.screen, os.path.join(self.work_dir, "xvfb.log"))
         return self
 
     def __exit__(self, *exc):
@@ -225,6 +217,9 @@ class Session:
                "LANG": "C.UTF-8", "NO_AT_BRIDGE": "1", "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
                "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
                "XDG_CACHE_HOME": os.path.join(self.home, ".cache")}
+        # A display that was given may want its key, as xvfb-run's does.
+        if self.server is None and "XAUTHORITY" in os.environ:
+            env["XAUTHORITY"] = os.environ["XAUTHORITY"]
         env.update(extra)
         return env
 
@@ -245,9 +240,9 @@ class Session:
             os.remove(os.path.join(self.data_dir, name))
 
     def start_program(self, **extra_env):
-        self.program_log = os.path.join(self.work_dir, "simulator_pc.log")
+        self.program_log = os.path.join(self.work_dir, "program.log")
         self.started_at = time.monotonic()
-        self.program = subprocess.Popen([self.tools.program], cwd=self.data_dir, env=self.environment(**extra_env),
+        self.program = subprocess.Popen(self.tools.program, cwd=self.data_dir, env=self.environment(**extra_env),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=open(self.program_log, "wb"))
 
@@ -259,10 +254,14 @@ class Session:
         try:
             return self.program.wait(timeout_s)
         except subprocess.TimeoutExpired:
-            raise Failure(f"simulator_pc did not end within {timeout_s} s") from None
+            raise Failure(f"the program did not end within {timeout_s} s") from None
 
     def send_close_request(self, window):
+        """As a window manager does when the user clicks the close box (tools.closer)."""
         self.run(self.tools.closer, str(window))
+
+    def expect_running(self):
+        check(self.program.poll() is None, f"the program ended with {self.program.poll()}: {self.program_errors()}")
 
     # -- windows --
 
@@ -276,6 +275,9 @@ class Session:
 
     def wait_window_gone(self, window, title, timeout_s=5):
         wait_for(f"window '{title}' to go", lambda: window not in self.visible_windows(title), timeout_s)
+
+    def title(self, window):
+        return self.xdotool("getwindowname", str(window)).strip()
 
     def geometry(self, window):
         values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", str(window)).split())
@@ -296,16 +298,26 @@ class Session:
         self.focus(window)
         self.xdotool("type", "--delay", str(delay_ms), text)
 
+    def click_at(self, x, y):
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
+
     def move_pointer_away(self):
         self.xdotool("mousemove", str(self.screen[0] - 5), str(self.screen[1] - 5))
+
+    def clipboard(self):
+        """The text on the clipboard, as a program the user pastes into gets it."""
+        return self.run("xclip", "-out", "-selection", "clipboard", check_status=False)
 
     # -- screenshots --
 
     def screenshot(self, left, top, width, height):
         data = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
-                               "-depth", "8", "rgb:-"], env=self.environment(), capture_output=True, timeout=30,
-                              check=True).stdout
-        return Picture(width, height, data)
+                               "+repage", "-depth", "8", "ppm:-"], env=self.environment(), capture_output=True,
+                              timeout=30, check=True).stdout
+        return picture_from_ppm(data)
+
+    def window_picture(self, window):
+        return self.screenshot(*self.geometry(window))
 
     def save(self, picture, name):
         self.shots += 1
@@ -314,39 +326,53 @@ class Session:
         return path
 
 
-class Tools:
-    def __init__(self, program, headless, closer, fixture_dir):
-        self.program, self.headless, self.closer, self.fixture_dir = program, headless, closer, fixture_dir
-
-
 # ---- The same flight in the headless program ------------------------------------------------
 
 class HeadlessFlight:
-    """The pictures the headless program draws after each tick for a list of (tick, command) events."""
+    """What the headless program draws for a list of (tick, command) events: its picture after
+    each tick, and its trace."""
+
+    FLIGHT_TICKS = 40
 
     def __init__(self, tools, work_dir, data_dir):
         self.tools, self.work_dir, self.data_dir = tools, work_dir, data_dir
         self.runs = {}
 
-    def frame(self, tick, events):
+    def _run(self, events):
         key = tuple(events)
         if key not in self.runs:
             run_dir = os.path.join(self.work_dir, f"headless-{len(self.runs) + 1}")
             shutil.copytree(self.data_dir, os.path.join(run_dir, "data"), ignore=shutil.ignore_patterns("logbook.txt"))
             with open(os.path.join(run_dir, "events.txt"), "w") as events_file:
                 events_file.writelines(f"{t} {command}\n" for t, command in events)
-            subprocess.run([self.tools.headless, "--dir", os.path.join(run_dir, "data"), "--ticks", "40",
-                            "--events", os.path.join(run_dir, "events.txt"), "--frames", os.path.join(run_dir, "frames")],
+            subprocess.run([self.tools.headless, "--dir", os.path.join(run_dir, "data"), "--ticks",
+                            str(self.FLIGHT_TICKS), "--events", os.path.join(run_dir, "events.txt"),
+                            "--frames", os.path.join(run_dir, "frames"), "--trace", os.path.join(run_dir, "trace.txt")],
                            check=True, capture_output=True, timeout=60)
-            self.runs[key] = (os.path.join(run_dir, "frames"), {})
-        frames_dir, pictures = self.runs[key]
+            self.runs[key] = (run_dir, {})
+        return self.runs[key]
+
+    def frame(self, tick, events):
+        run_dir, pictures = self._run(events)
         if tick not in pictures:
-            pictures[tick] = read_png(os.path.join(frames_dir, f"tick-{tick:04d}.png"))
+            pictures[tick] = read_picture(os.path.join(run_dir, "frames", f"tick-{tick:04d}.png"))
         return pictures[tick]
+
+    def trace(self, tick, events):
+        """The trace lines of one tick, split into their fields."""
+        run_dir, _ = self._run(events)
+        lines, in_tick = [], False
+        with open(os.path.join(run_dir, "trace.txt")) as trace:
+            for line in trace:
+                if line.startswith("tick "):
+                    in_tick = line.split() == ["tick", str(tick)]
+                elif in_tick:
+                    lines.append(line.split())
+        return lines
 
 
 class Flight:
-    """simulator_pc flying in a session, with the clock of its ticks and the commands given so far."""
+    """A desktop program flying in a session, with the clock of its ticks and the commands given so far."""
 
     def __init__(self, session, headless):
         self.session, self.headless = session, headless
@@ -424,6 +450,52 @@ class Flight:
     def click(self, control_rect, scale=1):
         left, top, right, bottom = control_rect
         x, y = self.client_origin()
-        self.session.xdotool("mousemove", str(x + (left + right) * scale // 2), str(y + (top + bottom) * scale // 2),
-                             "click", "1")
+        self.session.click_at(x + (left + right) * scale // 2, y + (top + bottom) * scale // 2)
         self.session.move_pointer_away()
+
+
+def run_scenarios(scenarios, argv=None):
+    """The command line of a desktop test, SCENARIO and the tools; runs the scenario and gives
+    the exit status (77: skipped, for a tool of the tests is not installed). A scenario is given
+    the tools: program, the command that starts the desktop program; headless, the Linux headless
+    program; fixture_dir, the data folder to fly in; closer and read_box, the helpers a host needs."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(scenarios))
+    parser.add_argument("--program", required=True, nargs="+")
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--fixture", dest="fixture_dir", required=True)
+    parser.add_argument("--closer")
+    parser.add_argument("--read-box", nargs="+")
+    tools = parser.parse_args(argv)
+    missing = missing_tools()
+    if missing:
+        print(f"skipped {tools.scenario}: {', '.join(missing)} not installed", file=sys.stderr)
+        return 77
+    started = time.monotonic()
+    try:
+        scenarios[tools.scenario](tools, tools.scenario)
+    except Failure as failure:
+        print(f"FAILED {tools.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {tools.scenario} in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+def run_under_xvfb(command):
+    """Runs a command with DISPLAY set to an X server of its own, and gives its exit status."""
+    work_dir = tempfile.mkdtemp(prefix="simpc-xvfb-")
+    server, display = start_xvfb((1024, 768), os.path.join(work_dir, "xvfb.log"))
+    try:
+        return subprocess.run(command, env={**os.environ, "DISPLAY": display}).returncode
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work_dir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    # desktop.py COMMAND [ARGUMENT...]: the command on an X server of its own.
+    if len(sys.argv) < 2:
+        sys.exit("usage: desktop.py COMMAND [ARGUMENT...]")
+    sys.exit(run_under_xvfb(sys.argv[1:]))

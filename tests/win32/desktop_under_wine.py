@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""simulator_pc.exe as a user meets it, under Wine, on the display in DISPLAY (or an X server of
+its own when none is given).
+
+usage: desktop_under_wine.py SCENARIO --program WINE_RUNNER... EXE --headless H --fixture DIR
+                             [--read-box WINE_RUNNER... read_message_box.exe]
+
+Where things must be drawn comes from the Linux headless program at the same client size: Wine's
+stand-in for the dialog font makes the client area wider than the 240 x 270 pixels of Windows,
+and the map follows the client size. Only pixels on the middle of lines and inside the plain
+fills are probed, so that the line drawing of Windows and of our software surface need not agree
+in every pixel.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
+from desktop import (BLACK, BLUE, CHOOSER_TITLE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY,  # noqa: E402
+                     Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
+
+# Inside the sky and the ground of every tick, whatever the data files hold.
+SKY_PROBE = (60, 14)
+GROUND_PROBE = (60, 150)
+# The template's Route button in dialog units: left, top, width, height; and the template's size.
+ROUTE_BUTTON_UNITS = (0, 56, 24, 12)
+TEMPLATE_UNITS = (160, 166)
+# Where the open-file dialog of Wine lists the files (left, top, right, bottom).
+FILE_LIST = (120, 40, 600, 250)
+# What the Windows surface writes when a GDI object cannot be released.
+RELEASE_FAILURE = "could not be released"
+
+
+class WineFlight(Flight):
+    """The program under Wine: its window is its client area, with no frame of Wine's own, at the
+    template's place; the first tick is the first sky seen in it."""
+
+    def start(self):
+        self.session.start_program()
+        self.window = self.session.wait_window(MAIN_TITLE, timeout_s=30)
+        self.left, self.top, self.width, self.height = self.session.geometry(self.window)
+        x, y = SKY_PROBE
+        wait_for("the sky of the first tick", lambda: self.session.screenshot(self.left + x, self.top + y, 1, 1)
+                 .pixel(0, 0) == SKY, 15)
+        self.first_tick_at = time.monotonic()
+        return self.window
+
+    def shot(self, name):
+        picture = self.session.screenshot(self.left, self.top, self.width, self.height)
+        self.session.save(picture, name)
+        return picture
+
+    def button_centre(self, units):
+        """A button of the template, in pixels of the screen, with the dialog's base units here."""
+        left, top, width, height = units
+        base_x = self.width * 4 // TEMPLATE_UNITS[0]
+        base_y = self.height * 8 // TEMPLATE_UNITS[1]
+        return (self.left + (left + width // 2) * base_x // 4, self.top + (top + height // 2) * base_y // 8)
+
+    def close(self):
+        # Alt+F4 as the system menu's Close; xdotool's complaint about the focus of a display without
+        # a window manager is of no interest.
+        subprocess.run(["xdotool", "key", "--window", str(self.window), "alt+F4"], env=self.session.environment(),
+                       capture_output=True, timeout=30)
+
+
+def no_release_failures(session):
+    failures = [line for line in session.program_errors().splitlines() if RELEASE_FAILURE in line]
+    check(not failures, "GDI objects were not released:\n" + "\n".join(failures[:5]))
+
+
+def expect_exit_after_close(session, flight):
+    status = session.wait_exit(15)
+    check(status == 0, f"exit status {status} after the close request, not 0")
+    check(not session.visible_windows(MAIN_TITLE), "the window stays after the close request")
+    no_release_failures(session)
+
+
+def line_middles(trace, colour):
+    """The middle of each line of the colour (r, g, b) in a tick's trace lines."""
+    return [(int((int(f[1]) + int(f[3])) / 2), int((int(f[2]) + int(f[4])) / 2)) for f in trace
+            if f[0] == "line" and tuple(int(c) for c in f[5:8]) == colour]
+
+
+def where(picture, points, colour, is_colour=True):
+    """The points whose colour in the picture is (or, with is_colour false, is not) the one given."""
+    return [p for p in points if (picture.pixel(*p) == colour) == is_colour]
+
+
+def expect_colour(picture, what, colour, points, is_colour=True):
+    for point in points:
+        found = picture.pixel(*point)
+        check((found == colour) == is_colour,
+              f"{what}: {found} at {point}, {'not' if is_colour else 'still'} {colour}")
+
+
+def scenario_window(tools, name):
+    """An aircraft standing still, so that every tick paints the same picture until a command
+    changes it: the dialog with its caption; the first tick paints sky, ground, the aircraft
+    symbol and the waypoint; a click on the zoom-out button changes nothing at once and moves the
+    waypoint at the next tick; a close request ends the program with exit status 0."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        flight = WineFlight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        flight.start()
+        print(f"client area {flight.width} x {flight.height} at {flight.left}, {flight.top}")
+
+        # Where the first two ticks draw at this client size, with the zoom-out before the second.
+        flight.events = [(1, f"resize {flight.width} {flight.height}")]
+        expected = flight.headless.frame(1, flight.events + [(2, "zoom-out")])
+        expected_next = flight.headless.frame(2, flight.events + [(2, "zoom-out")])
+        trace = [flight.headless.trace(tick, flight.events + [(2, "zoom-out")]) for tick in (1, 2)]
+        symbol = where(expected, line_middles(trace[0], BLUE), BLUE)
+        waypoint_before = where(expected, line_middles(trace[0], BLACK), BLACK)
+        waypoint_after = where(expected_next, line_middles(trace[1], BLACK), BLACK)
+        check(symbol and waypoint_before and waypoint_after, "the fixture draws no aircraft symbol or no waypoint")
+        # Points of the waypoint of one tick that the other tick leaves free: there the change shows.
+        moved_to = where(expected, waypoint_after, BLACK, is_colour=False)
+        moved_from = where(expected_next, waypoint_before, BLACK, is_colour=False)
+        check(moved_to and moved_from, "the zoom does not move the fixture's waypoint")
+
+        # The next tick comes 4 seconds after the first.
+        time.sleep(0.5)
+        first = flight.shot("first")
+        expect_colour(first, "sky", SKY, [SKY_PROBE])
+        expect_colour(first, "ground", GROUND, [GROUND_PROBE])
+        # Were the window not its client area alone (a frame of Wine's own), the sky would lie elsewhere.
+        check(first.box_of(SKY) == expected.box_of(SKY),
+              f"the sky fills {first.box_of(SKY)} of the client area, not {expected.box_of(SKY)} as the headless program")
+        expect_colour(first, "aircraft symbol", BLUE, symbol)
+        expect_colour(first, "waypoint", BLACK, waypoint_before)
+
+        # The zoom-out button lies at the client area's top-left.
+        time.sleep(1)
+        session.click_at(flight.left + 5, flight.top + 5)
+        flight.command("zoom-out")
+        check(flight.events[-1] == (2, "zoom-out"), f"the click went in before tick {flight.events[-1][0]}, not 2")
+        time.sleep(0.5)
+        clicked = flight.shot("clicked")
+        check(flight.ticks_run() == 1, "the machine was too slow to look between two ticks")
+        expect_colour(clicked, "waypoint before the next tick", BLACK, waypoint_before)
+        expect_colour(clicked, "waypoint before the next tick", BLACK, moved_to, is_colour=False)
+        flight.wait_into(2, offset_s=1.5)
+        after = flight.shot("next")
+        check(flight.ticks_run() == 2, "the machine was too slow to look before the third tick")
+        expect_colour(after, "waypoint after the zoom", BLACK, waypoint_after)
+        expect_colour(after, "waypoint after the zoom", BLACK, moved_from, is_colour=False)
+        expect_colour(after, "sky after the zoom", SKY, [SKY_PROBE])
+
+        flight.close()
+        expect_exit_after_close(session, flight)
+
+
+def read_box(tools, session, caption):
+    """What the message box of that caption says, as the user reads it."""
+    said = subprocess.run(tools.read_box + [caption], env=session.environment(), capture_output=True, text=True,
+                          timeout=30)
+    check(said.returncode == 0, f"the box '{caption}' cannot be read: {said.stderr.strip()}")
+    return said.stdout
+
+
+def open_in_chooser(session, chooser, folder, name):
+    """Browses in the open-file dialog, which has the focus in its name field, to the folder and
+    opens the file there, as a user does: the folder's full path typed and Return, for the dialog
+    opens in the folder it was last used in; then, once the dialog shows that folder's files,
+    the file's name typed over the path (the name field still holds it) and Return."""
+    def file_list():
+        return session.window_picture(chooser).crop(*FILE_LIST)
+
+    session.xdotool("type", "--delay", "15", folder)
+    session.xdotool("key", "Return")
+    time.sleep(0.5)
+    # The list stands drawn: the same twice running, with names in it.
+    shown = [file_list()]
+
+    def settled():
+        shown.append(file_list())
+        return shown[-1].data == shown[-2].data and shown[-1].box_of(BLACK) is not None
+    wait_for(f"the open-file dialog to show the files of {folder}", settled, 10, 0.3)
+    session.xdotool("key", "Home", "shift+End")
+    session.xdotool("type", "--delay", "15", name)
+    session.xdotool("key", "Return")
+    session.wait_window_gone(chooser, CHOOSER_TITLE, timeout_s=10)
+
+
+def windows_path(path):
+    """How a program under Wine names a path of this system: on drive Z, with backslashes."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def scenario_logbook(tools, name):
+    """A route picked in a subfolder through the real open-file dialog, which makes that the
+    working folder: the take-off entry is still aimed at the logbook of the folder the program
+    started in. That logbook cannot be written, so the entry is kept, and after the window has
+    gone a box shows it, to be copied."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        routes = os.path.join(session.data_dir, "routes")
+        os.makedirs(routes)
+        # The route file is there alone, so that a file picked elsewhere does not load.
+        shutil.move(os.path.join(session.data_dir, "B_route.txt"), routes)
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        os.makedirs(logbook)  # a folder in its place cannot be appended to
+        flight = WineFlight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        flight.start()
+
+        session.click_at(*flight.button_centre(ROUTE_BUTTON_UNITS))
+        chooser = session.wait_window(CHOOSER_TITLE)
+        open_in_chooser(session, chooser, windows_path(routes), "B_route.txt")
+        time.sleep(0.5)
+        if session.visible_windows(ROUTE_ERROR):
+            raise Failure(f"the route in the subfolder was not loaded: {read_box(tools, session, ROUTE_ERROR)!r}")
+
+        flight.wait_into(11, offset_s=0.8)
+        check(not os.path.exists(os.path.join(routes, "logbook.txt")), "the take-off entry went to the route's folder")
+        title = session.title(flight.window)
+        check(title == f"{MAIN_TITLE} - logbook.txt cannot be written, 1 entry kept",
+              f"after the take-off the caption is {title!r}")
+
+        flight.close()
+        box = session.wait_window(LOGBOOK_ERROR)
+        check(not session.visible_windows(MAIN_TITLE), "the box came before the main window had gone")
+        said = read_box(tools, session, LOGBOOK_ERROR)
+        expected = [f"These logbook entries could not be written to {windows_path(logbook)}:", "Start 10 0"]
+        check(said.rstrip("\n").splitlines() == expected, f"the box says {said!r}, not {expected}")
+        session.xdotool("key", "--window", str(box), "Return")
+        expect_exit_after_close(session, flight)
+        check(os.path.isdir(logbook) and not os.listdir(logbook), "the logbook's place was changed")
+
+
+SCENARIOS = {
+    "window": scenario_window,
+    "logbook": scenario_logbook,
+}
+
+if __name__ == "__main__":
+    sys.exit(run_scenarios(SCENARIOS))
