@@ -14,8 +14,8 @@ namespace raster {
 
 namespace {
 
-// LZW codes have at most 12 bits; the code after the last is never given, a clear code comes
-// instead.
+// LZW codes have at most 12 bits; the last of them is never given to a string: a clear code
+// starts the dictionary again instead.
 constexpr int32_t code_bits_limit = 12;
 constexpr int32_t last_code = (1 << code_bits_limit) - 1;
 // A data sub-block holds at most this many bytes.
@@ -159,8 +159,8 @@ int32_t table_bits_for(int32_t entries) {
 }
 
 // The smallest rectangle that holds every pixel that changed; a pixel at the top left when none did.
-platform::PixelRect changed_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& picture, int32_t width,
-                       int32_t height) {
+platform::PixelRect changed_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& picture,
+                                 int32_t width, int32_t height) {
     platform::PixelRect area{width, height, 0, 0};
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* before = shown.data() + size_t(y) * width;
@@ -183,7 +183,8 @@ platform::PixelRect changed_area(const std::vector<uint32_t>& shown, const std::
 // transparent index after the colours when there is room for one, else every pixel as its colour.
 // False when the area holds more colours than a table has room for.
 bool index_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& picture, int32_t width,
-                const platform::PixelRect& area, Palette& table, std::vector<uint8_t>& indices, int32_t& transparent) {
+                const platform::PixelRect& area, Palette& table, std::vector<uint8_t>& indices,
+                int32_t& transparent) {
     for (const bool with_transparency : {true, false}) {
         table = Palette{};
         auto index_of = std::make_unique<PaletteIndex>();

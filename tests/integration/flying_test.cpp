@@ -96,7 +96,8 @@ TEST_P(TrackTest, ReadsBackToTheFixesOfTheStateLines) {
         const auto clock_s = static_cast<int32_t>(state_value(state, "clock_s"));
         ASSERT_LT(clock_s, 86400) << "the flight stays in the clock's first day";
         char time[32];
-        std::snprintf(time, sizeof time, "2000/01/01 %02d:%02d:%02d", clock_s / 3600, clock_s % 3600 / 60, clock_s % 60);
+        std::snprintf(time, sizeof time, "2000/01/01 %02d:%02d:%02d", clock_s / 3600, clock_s % 3600 / 60,
+                      clock_s % 60);
         EXPECT_EQ(fixes[i].time, time) << "tick " << i + 1;
         EXPECT_NEAR(fixes[i].latitude, state_value(state, "latitude"), track_precision_deg(format)) << "tick " << i + 1;
         EXPECT_NEAR(fixes[i].longitude, state_value(state, "longitude"), track_precision_deg(format))
@@ -136,9 +137,8 @@ std::vector<png_byte> as_frame(const PngPicture& picture, uint32_t width, uint32
     std::vector<png_byte> frame(size_t{width} * height * 3, 240);
     for (uint32_t y = 0; y < std::min(height, picture.height); ++y) {
         for (uint32_t x = 0; x < std::min(width, picture.width); ++x) {
-            for (uint32_t channel = 0; channel < 3; ++channel) {
-                frame[(size_t{y} * width + x) * 3 + channel] = picture.rgb[(size_t{y} * picture.width + x) * 3 + channel];
-            }
+            const size_t from = (size_t{y} * picture.width + x) * 3;
+            std::copy_n(picture.rgb.begin() + from, 3, frame.begin() + (size_t{y} * width + x) * 3);
         }
     }
     return frame;
@@ -147,7 +147,8 @@ std::vector<png_byte> as_frame(const PngPicture& picture, uint32_t width, uint32
 TEST_P(AnimationTest, ShowsThePicturesOfItsTicksAtTheirPace) {
     const AnimationCase& animation = GetParam();
     write_events(animation.events);
-    EXPECT_EQ(run("--events events.txt --frames frames --png map.png --animation flight.gif " + animation.arguments), 0);
+    EXPECT_EQ(run("--events events.txt --frames frames --png map.png --animation flight.gif " + animation.arguments),
+              0);
     EXPECT_EQ(err, "");
     EXPECT_FALSE(fs::exists(dir.path() / "flight.gif.part"));
     const std::vector<PngPicture> frames = read_gif_frames((dir.path() / "flight.gif").string());
