@@ -1,6 +1,6 @@
-// The font of the software surface on Linux: a bold sans-serif font that stands in for the system
-// font of a dialog, found with fontconfig and drawn by FreeType in one-bit mode, as a dialog's
-// system font is drawn without smoothing.
+// The font of the software surface on Linux: a bold condensed sans-serif font that stands in for
+// the system font of a dialog, found with fontconfig and drawn by FreeType in one-bit mode, as a
+// dialog's system font is drawn without smoothing.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "surface/font.h"
 
@@ -16,14 +17,28 @@ namespace raster {
 
 namespace {
 
-// Close to the dialog system font: capitals about 9 pixels tall, descenders within the cell.
-constexpr const char* font_pattern = "sans-serif:bold";
-constexpr uint32_t font_pixel_size = 13;
+// Close to the dialog system font: capitals about 9 pixels tall, descenders within the cell, and
+// as narrow, so that the readouts at their fixed places fit the 240-pixel map as they do on
+// Windows ("LO 15 30" at 184 is 56 pixels wide). A family of Debian's fonts-dejavu-extra by its
+// name, so that every Linux machine that has the package draws the same pictures.
+constexpr const char* font_family = "DejaVu Sans Condensed";
+constexpr const char* font_pattern = "DejaVu Sans Condensed:bold";
+constexpr uint32_t font_pixel_size = 12;
 
 struct FontFile {
     std::string path;
     int index = 0;
 };
+
+// Whether one of the names of the matched font is the family; fontconfig gives the nearest font
+// it has when the family is missing.
+bool has_family(FcPattern* match, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (std::string_view(reinterpret_cast<const char*>(name)) == family) return true;
+    }
+    return false;
+}
 
 std::optional<FontFile> find_font_file() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -39,6 +54,12 @@ std::optional<FontFile> find_font_file() {
             if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
                 FcPatternGetInteger(match, FC_INDEX, 0, &index);
                 found = FontFile{reinterpret_cast<const char*>(file), index};
+                if (!has_family(match, font_family)) {
+                    std::fprintf(stderr,
+                                 "warning: the font \"%s\" is not installed (Debian: fonts-dejavu-extra); texts "
+                                 "are drawn in %s and may not fit their places\n",
+                                 font_family, found->path.c_str());
+                }
             }
             FcPatternDestroy(match);
         }

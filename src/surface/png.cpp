@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "surface/palette.h"
 #include "surface/raster_surface.h"
 #include "surface/surface_state.h"
 
@@ -19,52 +20,21 @@ namespace raster {
 
 namespace {
 
-constexpr std::size_t palette_limit = 256;
-
 // The surface's pixels as palette indices, in the order the colours first appear.
 struct PalettePicture {
     std::vector<png_byte> indices;
-    std::array<png_color, palette_limit> colours{};
-    std::size_t colour_count = 0;
-};
-
-// The palette's colours by a hash of the colour, so that a colour is found in a probe or two.
-class PaletteIndex {
-public:
-    // The colour's index, a new one when the colour is new; false when the palette is full.
-    bool find_or_add(uint32_t pixel, PalettePicture& picture, png_byte& index) {
-        for (std::size_t slot = hash(pixel);; slot = (slot + 1) % slot_count) {
-            if (slots_[slot] == pixel + 1) {  // 0 marks an empty slot
-                index = indices_[slot];
-                return true;
-            }
-            if (slots_[slot] != 0) continue;
-            if (picture.colour_count == palette_limit) return false;
-            slots_[slot] = pixel + 1;
-            index = indices_[slot] = static_cast<png_byte>(picture.colour_count);
-            picture.colours[picture.colour_count++] = png_color{
-                static_cast<png_byte>(pixel >> 16), static_cast<png_byte>(pixel >> 8), static_cast<png_byte>(pixel)};
-            return true;
-        }
-    }
-
-private:
-    // Four times the palette, so that probes stay short.
-    static constexpr std::size_t slot_count = 4 * palette_limit;
-    static std::size_t hash(uint32_t pixel) { return (pixel * 2654435761u) >> 22; }  // the top 10 bits
-    std::array<uint32_t, slot_count> slots_{};
-    std::array<png_byte, slot_count> indices_{};
+    Palette palette;
 };
 
 // False when the surface holds more colours than a palette has room for.
 bool to_palette(const std::vector<uint32_t>& pixels, PalettePicture& picture) {
-    PaletteIndex palette;
+    PaletteIndex index_of;
     picture.indices.resize(pixels.size());
     // Run by run: most pixels continue a run of the one before.
     const std::size_t count = pixels.size();
     for (std::size_t start = 0, end = 0; start < count; start = end) {
         png_byte index = 0;
-        if (!palette.find_or_add(pixels[start], picture, index)) return false;
+        if (!index_of.find_or_add(pixels[start], picture.palette, index)) return false;
         for (end = start + 1; end < count && pixels[end] == pixels[start]; ++end) {
         }
         std::memset(picture.indices.data() + start, index, end - start);
@@ -112,11 +82,11 @@ bool write_png(const platform::Surface* surface, const std::string& path) {
     if (surface == nullptr) return false;
     const auto width = static_cast<std::size_t>(surface->width);
     const auto height = static_cast<std::size_t>(surface->height);
-    PalettePicture palette;
+    PalettePicture picture;
     std::vector<png_byte> bytes;
     std::size_t bytes_per_pixel = 1;
-    if (!to_palette(surface->pixels, palette)) {
-        palette.colour_count = 0;
+    if (!to_palette(surface->pixels, picture)) {
+        picture.palette.count = 0;
         bytes_per_pixel = 3;
         bytes.resize(width * height * 3);
         for (std::size_t index = 0; index < width * height; ++index) {
@@ -126,14 +96,20 @@ bool write_png(const platform::Surface* surface, const std::string& path) {
             bytes[index * 3 + 2] = static_cast<png_byte>(pixel);
         }
     }
-    png_byte* first = palette.colour_count > 0 ? palette.indices.data() : bytes.data();
+    std::array<png_color, palette_limit> colours{};
+    for (std::size_t i = 0; i < picture.palette.count; ++i) {
+        const uint32_t colour = picture.palette.colours[i];
+        colours[i] = png_color{static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                               static_cast<png_byte>(colour)};
+    }
+    png_byte* first = picture.palette.count > 0 ? picture.indices.data() : bytes.data();
     std::vector<png_bytep> rows(height);
     for (std::size_t row = 0; row < height; ++row) rows[row] = first + row * width * bytes_per_pixel;
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     bool written = write_rows(file, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), rows.data(),
-                              palette.colours.data(), static_cast<int>(palette.colour_count));
+                              colours.data(), static_cast<int>(picture.palette.count));
     written = std::fclose(file) == 0 && written;
     // A picture cut short is worse than none.
     if (!written) std::remove(path.c_str());

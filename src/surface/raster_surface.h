@@ -1,7 +1,7 @@
 // The software drawing surface: a framebuffer of the client area's size that implements the
 // drawing operations of platform.h (pens of width 2, brushes, mask and copy modes, lines, fills,
 // text in a sans-serif font without anti-aliasing), optionally records every operation as a
-// trace, and writes PNG pictures. Used by the hosts that have no native drawing.
+// trace, and writes PNG pictures and animated GIFs. Used by the hosts that have no native drawing.
 #pragma once
 
 #include <cstdint>
@@ -48,5 +48,38 @@ bool write_png(const platform::Surface* surface, const std::string& path);
 
 // The width in pixels of a text line's cell (the advances of its characters).
 int32_t text_width(std::string_view text);
+
+// An animation of the surface's pictures as a GIF file, which every browser plays: the frames of
+// a flight one after the other, each shown for the same time, played over and over. Written by
+// the surface itself, the same bytes on every system, with no library. The animation being
+// written, with the picture that the frames so far leave, against which the next is written.
+struct Animation {
+    std::FILE* file = nullptr;
+    int32_t width = 0;   // the animation's picture: each frame at its top left corner
+    int32_t height = 0;
+    int32_t frame_delay_cs = 0;  // how long each frame is shown, in hundredths of a second
+    std::vector<uint32_t> shown;  // the picture as the frames so far leave it, 0x00RRGGBB
+    int64_t frames = 0;
+    bool failed = false;
+};
+
+// The longest a GIF frame can be shown, in hundredths of a second.
+constexpr int32_t longest_frame_delay_cs = 65535;
+// The largest picture a GIF can hold, in pixels each way.
+constexpr int32_t largest_animation_side_px = 65535;
+
+// Starts an animation of width x height pixels in the file at the path, each frame shown for the
+// delay; false when the file cannot be made (nothing is left then).
+bool start_animation(Animation& animation, const std::string& path, int32_t width, int32_t height,
+                     int32_t frame_delay_cs);
+
+// Adds the surface's picture as the next frame, at the top left corner; the animation's picture
+// beyond the surface shows the dialog face colour. Only what changed since the frame before is
+// written.
+void add_animation_frame(Animation& animation, const platform::Surface* surface);
+
+// Ends the animation and closes its file; false when it could not be written in full (the
+// caller removes it then).
+bool finish_animation(Animation& animation);
 
 }  // namespace raster

@@ -11,51 +11,13 @@
 
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
+#include "support/track_reading.h"
 
 namespace {
 
 using testing::IsEmpty;
 
-struct Fix {
-    double latitude;
-    double longitude;
-    double altitude_m;
-    std::string time;  // as GPSBabel writes it: YYYY/MM/DD HH:MM:SS
-};
-
-// GPSBabel's reading of a track file, as comma-separated lines.
-std::vector<Fix> read_with_gpsbabel(const std::string& format, const std::string& path) {
-    // An IGC file holds two tracks of the same fixes, by pressure and by satellite altitude.
-    const std::string only_one_track = format == "igc" ? " -x track,name=GNSSALTTRK" : "";
-    const std::string command =
-        "gpsbabel -t -i " + format + " -f '" + path + "'" + only_one_track + " -o unicsv,utc=0 -F - 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t got; pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-    EXPECT_EQ(pipe != nullptr ? pclose(pipe) : -1, 0) << output;
-
-    std::istringstream lines(output);
-    std::string line;
-    std::getline(lines, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    EXPECT_EQ(line, "No,Latitude,Longitude,Altitude,Date,Time") << output;
-    std::vector<Fix> fixes;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream fields(line);
-        std::string number, latitude, longitude, altitude, date, time;
-        std::getline(fields, number, ',');
-        std::getline(fields, latitude, ',');
-        std::getline(fields, longitude, ',');
-        std::getline(fields, altitude, ',');
-        std::getline(fields, date, ',');
-        std::getline(fields, time, ',');
-        fixes.push_back({std::stod(latitude), std::stod(longitude), std::stod(altitude), date + " " + time});
-    }
-    return fixes;
-}
+using Fix = TrackFix;
 
 class TrackFileTest : public DialogTest, public testing::WithParamInterface<const char*> {
 protected:
@@ -86,11 +48,10 @@ TEST_P(TrackFileTest, ReadsBackToOneFixATickAtThePositionsOfTheFlight) {
     const std::string format = GetParam();
     const std::string track = "flight." + format;
     const std::vector<Fix> flown = fly(track, 30);
-    const std::vector<Fix> read = read_with_gpsbabel(format, (dir.path() / track).string());
+    const std::vector<Fix> read = read_track_with_gpsbabel(format, (dir.path() / track).string());
     ASSERT_EQ(read.size(), flown.size());
-    // IGC keeps thousandths of a minute (under 2 m) and whole metres; GPX the digits of a float.
-    const double degrees = format == "igc" ? 0.5 / 60000 + 1e-9 : 1e-6;
-    const double metres = format == "igc" ? 0.5 : 0.01;
+    const double degrees = track_precision_deg(format);
+    const double metres = track_precision_m(format);
     for (size_t i = 0; i < flown.size(); ++i) {
         EXPECT_NEAR(read[i].latitude, flown[i].latitude, degrees) << "fix " << i;
         EXPECT_NEAR(read[i].longitude, flown[i].longitude, degrees) << "fix " << i;

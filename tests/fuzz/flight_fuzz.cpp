@@ -34,8 +34,13 @@ constexpr int64_t largest_fuzzed_client_area_px = 4'000'000;
 
 constexpr std::string_view file_mark = "--- ";
 constexpr const char* file_names[] = {"simul.txt", "waypoints.txt", "zones.txt", "Broute.txt", "events.txt"};
-// What a flight writes: the logbook in its folder and the picture; the other outputs go nowhere.
-constexpr const char* written_names[] = {"logbook.txt", "map.png", "map.png.part"};
+// What a flight writes: the logbook in its folder, the picture, the track and the animation; the
+// other outputs go nowhere.
+constexpr const char* written_names[] = {"logbook.txt", "map.png",    "map.png.part",   "track.igc",
+                                         "track.igc.part", "flight.gif", "flight.gif.part"};
+// A frame of the animation every so many ticks: a few frames a flight, which keeps flights many a
+// second.
+constexpr int32_t ticks_per_animation_frame = 50;
 
 bool is_file_name(std::string_view name) {
     for (const char* known : file_names) {
@@ -114,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.state = "/dev/null";
     options.dump_tables = "/dev/null";
     options.png = (scratch_folder() / "map.png").string();
+    options.track = (scratch_folder() / "track.igc").string();
+    options.animation = (scratch_folder() / "flight.gif").string();
+    options.animation_every = ticks_per_animation_frame;
     // Each flight starts from the core as at program start, as the program's one flight does.
     reset_records();
     run_headless(options);

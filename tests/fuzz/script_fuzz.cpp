@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parse_command_line(words, options, request, error)) {
         // What the run relies on of a command line it was given.
         if (options.ticks && *options.ticks < 0) __builtin_trap();
+        if (options.animation_every && (*options.animation_every < 1 || !options.animation)) __builtin_trap();
         for (const auto* path : {&options.dir, &options.events, &options.png, &options.frames, &options.trace,
-                                 &options.state, &options.dump_tables}) {
+                                 &options.state, &options.dump_tables, &options.track, &options.animation}) {
             if (*path && (*path)->empty()) __builtin_trap();
         }
     } else if (error.empty()) {

@@ -59,9 +59,10 @@ def main(source_dir, headless):
                 failures.append("the changed simul.txt was replaced")
         with open(os.path.join(folder, "logbook.txt"), "rb") as logbook:
             entries = logbook.read()
-            # The demo flight takes off at 10:00 and flies on to the end.
-            if entries != b"Start 9 30\r\nStart 10 0\r\n":
-                failures.append(f"the logbook holds {entries!r}, not the earlier entry and the demo's take-off")
+            # The demo flight takes off at 10:00 and lands at FIELD at 10:23; the logbook writes each
+            # change of the flight phase as the same kind of line.
+            if entries != b"Start 9 30\r\nStart 10 0\r\nStart 10 23\r\n":
+                failures.append(f"the logbook holds {entries!r}, not the earlier entry and the demo's flight")
         with open(os.path.join(root, "demo", "zones.txt"), "rb") as demo, \
                 open(os.path.join(folder, "zones.txt"), "rb") as copied:
             if demo.read() != copied.read():

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "integration/headless_fixture.h"
 #include "support/png_reading.h"
-#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +30,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 // Starts the program with the arguments, its standard streams those of the test.
 pid_t start_program(const std::vector<std::string>& arguments) {
@@ -59,37 +52,6 @@ bool is_whole_png(const fs::path& path) {
     return bytes.size() > signature.size() + end_chunk.size() && bytes.compare(0, 8, signature) == 0 &&
            bytes.compare(bytes.size() - end_chunk.size(), end_chunk.size(), end_chunk) == 0;
 }
-
-class HeadlessTest : public testing::Test {
-protected:
-    void SetUp() override { use_fixture("flight"); }
-
-    // The files of a fixture folder, over those of the same name in the scratch folder.
-    void use_fixture(const std::string& name) const {
-        for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / name)) {
-            fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
-        }
-    }
-
-    // Runs the program in the scratch folder; its standard output is kept in out, its standard
-    // error in err.
-    int run(const std::string& arguments) {
-        const std::string command =
-            std::string("\"") + HEADLESS_PROGRAM + "\" " + arguments + " > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        out = dir.read("out.txt");
-        err = dir.read("err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::vector<std::string> lines_of(const std::string& name) const { return split_lines(dir.read(name)); }
-
-    void write_events(const std::string& events) const { dir.write("events.txt", events); }
-
-    ScratchDir dir;
-    std::string out;
-    std::string err;
-};
 
 TEST_F(HeadlessTest, AWholeFlightEndsByItselfInTick2102) {
     EXPECT_EQ(run("--state state.txt --trace trace.txt"), 0);
@@ -257,12 +219,16 @@ TEST_F(HeadlessTest, AfterAResizeNoPixelOfAnEarlierTickSurvives) {
         << "the pictures of tick 8 differ";
 }
 
-TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePictures) {
+// The track and the animation are put in place only when the run ends.
+TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePicturesAndNoTrackOrAnimation) {
     std::mt19937 random(2102);  // the same moments on every run
     std::uniform_int_distribution<int> moment_ms(0, 30);
     for (int kill = 0; kill < 12; ++kill) {
         const fs::path frames = dir.path() / ("frames-" + std::to_string(kill));
-        const pid_t program = start_program({"--frames", frames.string()});
+        const fs::path track = dir.path() / ("track-" + std::to_string(kill) + ".igc");
+        const fs::path animation = dir.path() / ("animation-" + std::to_string(kill) + ".gif");
+        const pid_t program = start_program(
+            {"--frames", frames.string(), "--track", track.string(), "--animation", animation.string()});
         ASSERT_GT(program, 0);
         // Once the pictures are being written, at a moment of its own.
         for (int waited_ms = 0; !fs::exists(frames / "tick-0001.png") && waited_ms < 20000; ++waited_ms) {
@@ -281,6 +247,8 @@ TEST_F(HeadlessTest, AKilledRunLeavesOnlyWholePictures) {
             EXPECT_TRUE(is_whole_png(entry.path())) << name << " of kill " << kill << " is not a whole picture";
         }
         EXPECT_GT(pictures, 0) << "kill " << kill;
+        EXPECT_FALSE(fs::exists(track)) << "kill " << kill;
+        EXPECT_FALSE(fs::exists(animation)) << "kill " << kill;
     }
 }
 
@@ -301,12 +269,17 @@ TEST_F(HeadlessTest, APictureReplacesTheOneBeforeOrGoesWhereALinkPoints) {
 TEST_F(HeadlessTest, AnOutputThatFillsTheDiskEndsTheRunWithStatus2) {
     // A full disk, through a link of the test's own: a link given as an output is written
     // through, and never removed.
-    fs::create_symlink("/dev/full", dir.path() / "full");
-    for (const char* option : {"--trace", "--state", "--dump-tables", "--png"}) {
-        EXPECT_EQ(run(std::string("--ticks 3 ") + option + " full"), 2) << option;
-        EXPECT_EQ(err, "simulator_pc_headless: cannot write " + (fs::current_path() / "full").string() + "\n")
-            << option;
-        EXPECT_TRUE(fs::is_symlink(dir.path() / "full")) << option;
+    const struct {
+        const char* option;
+        const char* link;
+    } outputs[] = {{"--trace", "full"}, {"--state", "full"}, {"--dump-tables", "full"}, {"--png", "full"},
+                   {"--track", "full.igc"}, {"--animation", "full"}};
+    for (const auto& output : outputs) {
+        if (!fs::is_symlink(dir.path() / output.link)) fs::create_symlink("/dev/full", dir.path() / output.link);
+        EXPECT_EQ(run(std::string("--ticks 3 ") + output.option + " " + output.link), 2) << output.option;
+        EXPECT_EQ(err, "simulator_pc_headless: cannot write " + (fs::current_path() / output.link).string() + "\n")
+            << output.option;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / output.link)) << output.option;
     }
 }
 
@@ -397,9 +370,7 @@ struct FarOff {
 class FarOffTest : public HeadlessTest, public testing::WithParamInterface<FarOff> {};
 
 TEST_P(FarOffTest, LabelsStayAtTheLimitOfThePixelRowsAndTheFlightGoesOn) {
-    for (const auto& entry : fs::directory_iterator(fs::path(FIXTURES_DIR) / "far_off")) {
-        fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
+    use_fixture("far_off");
     const FarOff& far_off = GetParam();
     dir.write("simul.txt", std::string("Latitude\n") + far_off.latitude + "\nLongitude\n" + far_off.longitude +
                                "\nAltitude\n1500\nTrack\n0\nSpeed\n" + far_off.ground_speed_kt + "\nTime\n36000\n");
@@ -439,9 +410,11 @@ TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
         EXPECT_EQ(run(help), 0) << help;
         EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
         for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
-                                 "--state FILE", "--dump-tables FILE", "--version", "--name=value", "zoom-out",
-                                 "zoom-in", "left", "right", "route PATH", "route-cancel", "ok", "close",
-                                 "resize W H", "0 ", "1 ", "2 ", "3 "}) {
+                                 "--state FILE", "--dump-tables FILE", "--track FILE", "--animation FILE",
+                                 "--animation-every N", "--version", "--name=value",
+                                 "zoom-out", "zoom-in", "left", "right", "speed-up", "speed-down", "climb",
+                                 "descend", "autopilot", "route PATH", "route-cancel", "ok", "close", "resize W H",
+                                 "0 ", "1 ", "2 ", "3 "}) {
             EXPECT_THAT(out, HasSubstr(item)) << help;
         }
         EXPECT_EQ(err, "");
@@ -589,12 +562,20 @@ INSTANTIATE_TEST_SUITE_P(
                     // A folder that not even the superuser can write in.
                     BadCall{"--png /proc/map.png", "", "cannot write /proc/map.png"},
                     BadCall{"--frames /proc", "", "cannot write /proc/tick-0001.png"},
+                    BadCall{"--track flight.kml", "", "--track needs a file named .igc or .gpx, not 'flight.kml'"},
+                    BadCall{"--track no-such-folder/flight.igc", "", "cannot write"},
+                    BadCall{"--track /proc/flight.gpx", "", "cannot write /proc/flight.gpx"},
+                    BadCall{"--animation no-such-folder/flight.gif", "", "cannot write"},
+                    BadCall{"--animation flight.gif --animation-every 0", "",
+                            "--animation-every needs a whole number of 1 or more, not '0'"},
+                    BadCall{"--animation-every 3", "", "--animation-every needs --animation"},
                     BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},
                     BadCall{"--events events.txt", "0 left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "x left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "3 route\n", "events.txt:1: 'route' needs the path"},
                     BadCall{"--events events.txt", "3 resize 0 10\n", "events.txt:1: 'resize' needs"},
                     BadCall{"--events events.txt", "3 ok now\n", "events.txt:1: 'ok' takes no argument"},
+                    BadCall{"--events events.txt", "3 autopilot on\n", "events.txt:1: 'autopilot' takes no argument"},
                     BadCall{"--events missing.txt", "", "cannot read events file missing.txt"},
                     BadCall{"--events events.txt", "1 \x1b[2Jfly\n", "events.txt:1: unknown command '\\x1B[2Jfly'"},
                     BadCall{"\"$(printf 'x\\033]0;owned\\007')\"", "", "unexpected argument 'x\\x1B]0;owned\\x07'"},

@@ -27,15 +27,6 @@ void paint_every_pixel(Surface* surface, int32_t width, int32_t height) {
     }
 }
 
-// The surface's pixels as the red, green and blue bytes of a PNG row.
-std::vector<png_byte> rgb_of(const Surface* surface) {
-    std::vector<png_byte> rgb;
-    for (const uint32_t pixel : raster::surface_pixels(surface)) {
-        rgb.insert(rgb.end(), {png_byte(pixel >> 16), png_byte(pixel >> 8), png_byte(pixel)});
-    }
-    return rgb;
-}
-
 struct StoredCase {
     int32_t width;
     int32_t height;

@@ -75,6 +75,15 @@ inline std::vector<uint32_t> crop(const Surface* surface, int32_t left, int32_t 
     return pixels;
 }
 
+// The surface's pixels as the red, green and blue bytes of a picture's rows.
+inline std::vector<uint8_t> rgb_of(const Surface* surface) {
+    std::vector<uint8_t> rgb;
+    for (const uint32_t pixel : raster::surface_pixels(surface)) {
+        rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+    }
+    return rgb;
+}
+
 inline int count_colour(const Surface* surface, uint32_t colour) {
     int count = 0;
     for (int32_t y = 0; y < raster::surface_height(surface); ++y) {

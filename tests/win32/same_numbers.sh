@@ -3,7 +3,9 @@
 # Flies every fixture folder with the Linux and with the Windows headless program, with the same
 # scripted commands (routes Bsame.txt through the fixture's first waypoints and Bunknown.txt
 # through an unknown one are added), to the automatic quit, and compares trace, state lines, tables, logbook,
-# messages and exit status byte for byte: both systems must compute the same numbers.
+# messages, exit status and the flown track byte for byte: both systems must compute the same numbers.
+# Each fixture flies twice on each system, once with every output and the track as IGC, once with
+# the track as GPX alone.
 set -euo pipefail
 
 linux=$1
@@ -17,43 +19,51 @@ windows=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fly() {  # fly DIR PROGRAM...
-  local dir=$1
-  shift
-  (cd "$dir" && { "$@" --events events.txt --trace trace.txt --state state.txt --dump-tables tables.txt \
-                    2>messages.txt; echo $? >status.txt; })
+fly() {  # fly DIR FORMAT PROGRAM...
+  local dir=$1 format=$2
+  shift 2
+  local outputs=(--track "track.$format")
+  [[ $format == igc ]] && outputs+=(--trace trace.txt --state state.txt --dump-tables tables.txt)
+  (cd "$dir" && { "$@" --events events.txt "${outputs[@]}" 2>messages.txt; echo $? >status.txt; })
 }
 
 failed=0
 for fixture in "${fixtures[@]}"; do
   name=$(basename "$fixture")
-  for system in linux windows; do
-    mkdir -p "$work/$name/$system"
-    cp -r "$fixture"/. "$work/$name/$system"/
-    cp "$events" "$work/$name/$system/events.txt"
-    # Routes of the fixture's own waypoints, and one through a point that no table has.
-    awk '!/^#/ && NF { print $1 }' "$fixture/waypoints.txt" | head -n 4 >"$work/$name/$system/Bsame.txt"
-    printf 'NO_SUCH_POINT\n' >"$work/$name/$system/Bunknown.txt"
-  done
-  fly "$work/$name/linux" "$linux"
-  fly "$work/$name/windows" "${windows[@]}"
-  # Standard error is a text stream, whose lines end in CR LF on Windows.
-  tr -d '\r' <"$work/$name/windows/messages.txt" >"$work/$name/windows/messages-lf.txt"
-  mv "$work/$name/windows/messages-lf.txt" "$work/$name/windows/messages.txt"
   same=1
-  for output in trace.txt state.txt tables.txt logbook.txt messages.txt status.txt; do
-    if [[ ! -e $work/$name/linux/$output && ! -e $work/$name/windows/$output ]]; then continue; fi
-    if ! cmp "$work/$name/linux/$output" "$work/$name/windows/$output"; then
-      echo "FAIL $name: $output differs between Linux and Windows" >&2
-      diff <(head -c 200000 "$work/$name/linux/$output") <(head -c 200000 "$work/$name/windows/$output") | head -5 >&2 || true
-      same=0
-      failed=1
-    fi
+  for format in igc gpx; do
+    for system in linux windows; do
+      flight="$work/$name/$format/$system"
+      mkdir -p "$flight"
+      cp -r "$fixture"/. "$flight"/
+      cp "$events" "$flight/events.txt"
+      # Routes of the fixture's own waypoints, and one through a point that no table has.
+      awk '!/^#/ && NF { print $1 }' "$fixture/waypoints.txt" | head -n 4 >"$flight/Bsame.txt"
+      printf 'NO_SUCH_POINT\n' >"$flight/Bunknown.txt"
+    done
+    fly "$work/$name/$format/linux" "$format" "$linux"
+    fly "$work/$name/$format/windows" "$format" "${windows[@]}"
+    # Standard error is a text stream, whose lines end in CR LF on Windows.
+    tr -d '\r' <"$work/$name/$format/windows/messages.txt" >"$work/$name/$format/windows/messages-lf.txt"
+    mv "$work/$name/$format/windows/messages-lf.txt" "$work/$name/$format/windows/messages.txt"
+    for output in trace.txt state.txt tables.txt logbook.txt messages.txt status.txt "track.$format"; do
+      linux_output=$work/$name/$format/linux/$output
+      windows_output=$work/$name/$format/windows/$output
+      if [[ ! -e $linux_output && ! -e $windows_output ]]; then continue; fi
+      if ! cmp "$linux_output" "$windows_output"; then
+        echo "FAIL $name: $output differs between Linux and Windows" >&2
+        diff <(head -c 200000 "$linux_output") <(head -c 200000 "$windows_output") | head -5 >&2 || true
+        same=0
+        failed=1
+      fi
+    done
   done
   if [[ $same -eq 1 ]]; then
-    echo "$name: $(wc -l <"$work/$name/linux/state.txt") ticks, $(wc -l <"$work/$name/linux/trace.txt") trace lines," \
-         "$(wc -l <"$work/$name/linux/messages.txt") messages, $(cat "$work/$name/linux/logbook.txt" 2>/dev/null | wc -c)" \
-         "bytes of logbook: the same on both systems"
+    first=$work/$name/igc/linux
+    echo "$name: $(wc -l <"$first/state.txt") ticks, $(wc -l <"$first/trace.txt") trace lines," \
+         "$(wc -l <"$first/messages.txt") messages, $(cat "$first/logbook.txt" 2>/dev/null | wc -c)" \
+         "bytes of logbook, $(grep -c '^B' "$first/track.igc") IGC and $(grep -c '<trkpt' "$work/$name/gpx/linux/track.gpx")" \
+         "GPX fixes: the same on both systems"
   fi
 done
 exit $failed

@@ -45,9 +45,12 @@ bool parse_event(std::string_view line, Event& event, std::string& problem) {
         EventKind kind;
     };
     constexpr Plain plain_commands[] = {
-        {"zoom-out", EventKind::zoom_out}, {"zoom-in", EventKind::zoom_in}, {"left", EventKind::left},
-        {"right", EventKind::right},       {"route-cancel", EventKind::route_cancel},
-        {"ok", EventKind::ok},             {"close", EventKind::close},
+        {"zoom-out", EventKind::zoom_out},     {"zoom-in", EventKind::zoom_in},
+        {"left", EventKind::left},             {"right", EventKind::right},
+        {"speed-up", EventKind::speed_up},     {"speed-down", EventKind::speed_down},
+        {"climb", EventKind::climb},           {"descend", EventKind::descend},
+        {"autopilot", EventKind::autopilot},   {"route-cancel", EventKind::route_cancel},
+        {"ok", EventKind::ok},                 {"close", EventKind::close},
     };
     for (const Plain& plain : plain_commands) {
         if (command != plain.name) continue;

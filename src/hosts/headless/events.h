@@ -5,7 +5,22 @@
 #include <string>
 #include <vector>
 
-enum class EventKind { zoom_out, zoom_in, left, right, route, route_cancel, ok, close, resize };
+enum class EventKind {
+    zoom_out,
+    zoom_in,
+    left,
+    right,
+    speed_up,
+    speed_down,
+    climb,
+    descend,
+    autopilot,
+    route,
+    route_cancel,
+    ok,
+    close,
+    resize,
+};
 
 struct Event {
     int32_t line = 0;  // where it stands in the events file, from 1

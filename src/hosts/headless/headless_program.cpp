@@ -2,6 +2,7 @@
 // delivered between ticks, and the pictures, drawing trace, state lines and tables it writes.
 #include "hosts/headless/headless_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/track_file.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
@@ -27,6 +29,9 @@ namespace {
 constexpr int failed_status = 2;
 // The exit status of a run that ended with logbook entries it could not write.
 constexpr int unwritten_logbook_status = 3;
+// Each tick of the flight shows for this long in the animation, in hundredths of a second: the
+// animation plays the flight 100 times as fast as it is flown.
+constexpr int32_t animation_cs_per_tick = 4;
 
 std::string frame_path(const std::string& frames, int32_t tick) {
     char name[32];
@@ -94,7 +99,9 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
     for (const auto* path : {&options.trace, &options.state, &options.dump_tables}) {
         if (*path && !check_writable(**path, error)) return false;
     }
-    if (options.png && !check_picture_writable(*options.png, error)) return false;
+    for (const auto* path : {&options.png, &options.track, &options.animation}) {
+        if (*path && !check_whole_output_writable(**path, error)) return false;
+    }
     if (options.frames) {
         std::error_code failed;
         fs::create_directories(*options.frames, failed);
@@ -102,9 +109,62 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
             error = "cannot make " + *options.frames + ": " + failed.message();
             return false;
         }
-        if (!check_picture_writable(frame_path(*options.frames, 1), error)) return false;
+        if (!check_whole_output_writable(frame_path(*options.frames, 1), error)) return false;
     }
     return true;
+}
+
+// The track is kept by the core as the ticks move the aircraft; for a link, a pipe or a device it
+// is kept in a file of our own and copied through at the end.
+bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
+    track = whole_output(path, "track" + fs::path(path).extension().string());
+    if (start_track(track.through ? track.made_path : track.path, error)) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+bool finish_track_output(const WholeOutput& track) {
+    std::string error;
+    if (!finish_track(error)) return false;
+    return !track.through || put_in_place(track);
+}
+
+// The animation, made in a file beside its place (or of our own, for a link, a pipe or a device)
+// as the run goes, and the ticks it shows.
+struct AnimationOutput {
+    WholeOutput file;
+    raster::Animation animation;
+    int32_t every = default_animation_every;
+};
+
+// The animation's picture holds the largest client area of the run: the dialog's, or the one
+// that an event resizes it to.
+bool start_animation_output(const HeadlessOptions& options, const std::vector<Event>& events,
+                            AnimationOutput& output, std::string& error) {
+    int32_t width = dialog_1001::client_width_px;
+    int32_t height = dialog_1001::client_height_px;
+    for (const Event& event : events) {
+        if (event.kind != EventKind::resize) continue;
+        width = std::max(width, event.width);
+        height = std::max(height, event.height);
+    }
+    output.every = options.animation_every.value_or(default_animation_every);
+    output.file = whole_output(*options.animation, "animation.gif");
+    const int64_t delay_cs = int64_t{output.every} * animation_cs_per_tick;
+    if (raster::start_animation(output.animation, output.file.made_path, width, height,
+                                static_cast<int32_t>(std::min<int64_t>(delay_cs, raster::longest_frame_delay_cs)))) {
+        return true;
+    }
+    error = "cannot write " + *options.animation;
+    return false;
+}
+
+bool finish_animation_output(AnimationOutput& output) {
+    if (!raster::finish_animation(output.animation)) {
+        std::remove(output.file.made_path.c_str());
+        return false;
+    }
+    return put_in_place(output.file);
 }
 
 void tell(const std::string& message) { print_error_line(std::string(headless_program_name) + ": " + message); }
@@ -135,7 +195,8 @@ private:
 
 class Run {
 public:
-    Run(const HeadlessOptions& options, const Outputs& outputs) : options_(options), outputs_(outputs) {}
+    Run(const HeadlessOptions& options, const Outputs& outputs, AnimationOutput* animation)
+        : options_(options), outputs_(outputs), animation_(animation) {}
 
     int32_t fly(const std::vector<Event>& events);
     bool pictures_written() const { return pictures_written_; }
@@ -155,6 +216,7 @@ private:
 
     const HeadlessOptions& options_;
     const Outputs& outputs_;
+    AnimationOutput* animation_;  // null without --animation
     platform::Window window_;
     bool pictures_written_ = true;
 };
@@ -165,6 +227,11 @@ void Run::deliver_event(const Event& event) {
         case EventKind::zoom_in: command(control::zoom_in); break;
         case EventKind::left: command(control::turn_left); break;
         case EventKind::right: command(control::turn_right); break;
+        case EventKind::speed_up: command(control::speed_up); break;
+        case EventKind::speed_down: command(control::speed_down); break;
+        case EventKind::climb: command(control::climb); break;
+        case EventKind::descend: command(control::descend); break;
+        case EventKind::autopilot: command(control::autopilot); break;
         case EventKind::route:
             window_.open_file_answer = event.path;
             command(control::route);
@@ -204,6 +271,9 @@ void Run::run_tick(int32_t tick) {
             pictures_written_ = false;
         }
     }
+    if (animation_ != nullptr && (tick - 1) % animation_->every == 0) {
+        raster::add_animation_frame(animation_->animation, window_.surface);
+    }
 }
 
 int32_t Run::fly(const std::vector<Event>& events) {
@@ -232,6 +302,10 @@ int32_t Run::fly(const std::vector<Event>& events) {
     }
     if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
 
+    // A run of no tick shows the picture as it stands, as --png does.
+    if (animation_ != nullptr && animation_->animation.frames == 0) {
+        raster::add_animation_frame(animation_->animation, window_.surface);
+    }
     if (options_.png && !write_picture(window_.surface, *options_.png)) {
         tell("cannot write " + *options_.png);
         pictures_written_ = false;
@@ -250,7 +324,8 @@ int run_headless(const HeadlessOptions& given) {
     std::vector<Event> events;
     if (options.events && !read_events(*options.events, events, error)) return fail(error);
 
-    for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables}) {
+    for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables,
+                       &options.track, &options.animation}) {
         if (!make_absolute(*path, error)) return fail(error);
     }
     const WorkingFolder start_folder;
@@ -263,9 +338,21 @@ int run_headless(const HeadlessOptions& given) {
 
     Outputs outputs(options);
     if (!outputs.open(error)) return fail(error);
-    Run run(options, outputs);
+    WholeOutput track;
+    if (options.track && !start_track_output(*options.track, track, error)) return fail(error);
+    AnimationOutput animation;
+    if (options.animation && !start_animation_output(options, events, animation, error)) return fail(error);
+    Run run(options, outputs, options.animation ? &animation : nullptr);
     int32_t status = run.fly(events);
     bool all_written = run.pictures_written();
+    if (options.track && !finish_track_output(track)) {
+        tell("cannot write " + *options.track);
+        all_written = false;
+    }
+    if (options.animation && !finish_animation_output(animation)) {
+        tell("cannot write " + *options.animation);
+        all_written = false;
+    }
     for (const std::string& path : outputs.close()) {
         tell("cannot write " + path);
         all_written = false;

@@ -4,26 +4,39 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/track_file.h"
+
 namespace {
 
-bool parse_count(const std::string& text, int32_t& value) {
+// A whole number of at least the smallest value, within 32 bits.
+bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
     char* end = nullptr;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || parsed < 0 || parsed > INT32_MAX) return false;
+    if (end == text.c_str() || *end != '\0' || parsed < smallest || parsed > INT32_MAX) return false;
     value = static_cast<int32_t>(parsed);
     return true;
 }
 
+// An option with a value: a path or a count.
 struct ValueOption {
     std::string_view name;
-    std::optional<std::string> HeadlessOptions::*path;  // null for --ticks, the one number
+    std::optional<std::string> HeadlessOptions::*path;  // null for a count
+    std::optional<int32_t> HeadlessOptions::*count;     // null for a path
+    int32_t smallest_count;
 };
 
 constexpr ValueOption value_options[] = {
-    {"--dir", &HeadlessOptions::dir},       {"--ticks", nullptr},
-    {"--events", &HeadlessOptions::events}, {"--png", &HeadlessOptions::png},
-    {"--frames", &HeadlessOptions::frames}, {"--trace", &HeadlessOptions::trace},
-    {"--state", &HeadlessOptions::state},   {"--dump-tables", &HeadlessOptions::dump_tables},
+    {"--dir", &HeadlessOptions::dir, nullptr, 0},
+    {"--ticks", nullptr, &HeadlessOptions::ticks, 0},
+    {"--events", &HeadlessOptions::events, nullptr, 0},
+    {"--png", &HeadlessOptions::png, nullptr, 0},
+    {"--frames", &HeadlessOptions::frames, nullptr, 0},
+    {"--trace", &HeadlessOptions::trace, nullptr, 0},
+    {"--state", &HeadlessOptions::state, nullptr, 0},
+    {"--dump-tables", &HeadlessOptions::dump_tables, nullptr, 0},
+    {"--track", &HeadlessOptions::track, nullptr, 0},
+    {"--animation", &HeadlessOptions::animation, nullptr, 0},
+    {"--animation-every", nullptr, &HeadlessOptions::animation_every, 1},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -78,17 +91,27 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
         }
         if (option->path != nullptr) {
             options.*option->path = value;
-        } else if (!parse_count(value, options.ticks.emplace())) {
-            error = "--ticks needs a whole number of 0 or more, not '" + value + "'";
+        } else if (!parse_count(value, option->smallest_count, (options.*option->count).emplace())) {
+            error = name + " needs a whole number of " + std::to_string(option->smallest_count) + " or more, not '" +
+                    value + "'";
             return false;
         }
+    }
+    if (options.track && !track_format_for(*options.track)) {
+        error = "--track needs a file named .igc or .gpx, not '" + *options.track + "'";
+        return false;
+    }
+    if (options.animation_every && !options.animation) {
+        error = "--animation-every needs --animation";
+        return false;
     }
     return true;
 }
 
 const char* usage_text() {
     return "usage: simulator_pc_headless [--dir DIR] [--ticks N] [--events FILE] [--png FILE] [--frames DIR]\n"
-           "                             [--trace FILE] [--state FILE] [--dump-tables FILE]\n"
+           "                             [--trace FILE] [--state FILE] [--dump-tables FILE] [--track FILE]\n"
+           "                             [--animation FILE [--animation-every N]]\n"
            "       simulator_pc_headless --help | --version\n"
            "\n"
            "Flies the simulator without a window, on a virtual clock.\n"
@@ -104,6 +127,11 @@ const char* usage_text() {
            "  --state FILE        one JSON object a line after every tick\n"
            "  --dump-tables FILE  one JSON document at the end: the initial state, waypoints, zones\n"
            "                      and route as read\n"
+           "  --track FILE        the flown track, one fix a tick, as IGC (FILE.igc) or GPX (FILE.gpx)\n"
+           "  --animation FILE    an animated GIF of the flight, 100 times as fast: the pictures of\n"
+           "                      tick 1 and of every Nth tick after it\n"
+           "  --animation-every N\n"
+           "                      N for --animation (default: 2, a frame every 80 ms)\n"
            "  -h, --help          this text\n"
            "  --version           the program's version\n"
            "\n"
@@ -112,6 +140,10 @@ const char* usage_text() {
            "\n"
            "Event commands, delivered after tick TICK - 1 and before tick TICK:\n"
            "  zoom-out, zoom-in, left, right   the buttons\n"
+           "  speed-up, speed-down             ground speed + or - 10 kt (not below 0)\n"
+           "  climb, descend                   altitude + or - 100 ft (not below 0)\n"
+           "  autopilot                        the autopilot on or off: it steers toward the next\n"
+           "                                   waypoint of the route with the turn commands\n"
            "  route PATH                       the Route button; the file dialog answers PATH\n"
            "  route-cancel                     the Route button; the file dialog is cancelled\n"
            "  ok                               the hidden OK command\n"

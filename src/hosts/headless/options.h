@@ -15,7 +15,13 @@ struct HeadlessOptions {
     std::optional<std::string> trace;
     std::optional<std::string> state;
     std::optional<std::string> dump_tables;
+    std::optional<std::string> track;  // named .igc or .gpx
+    std::optional<std::string> animation;
+    std::optional<int32_t> animation_every;  // the animation's frames are this many ticks apart
 };
+
+// Without --animation-every, the animation shows every second tick.
+constexpr int32_t default_animation_every = 2;
 
 // What a command line asks for: a run, or one of the texts printed instead of it.
 enum class CommandLineRequest { run, help, version };

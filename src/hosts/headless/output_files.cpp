@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A picture is written under this name beside its place, then renamed into place.
-std::string temporary_picture_path(const std::string& path) { return path + ".part"; }
+// A file for a plain file's place is made under this name beside it, then renamed into place.
+std::string temporary_path(const std::string& path) { return path + ".part"; }
 
 // A plain file, or none yet, is replaced by renaming; renaming over a link would replace the link.
 bool written_through_temporary(const std::string& path) {
@@ -28,16 +28,17 @@ bool written_through_temporary(const std::string& path) {
     return !fs::exists(status) || fs::is_regular_file(status);
 }
 
-// Where a picture for a link, a pipe or a device is made before it is copied through: a file of
+// Where an output for a link, a pipe or a device is made before it is copied through: a file of
 // this process's own in the system's folder for temporary files.
-fs::path own_temporary_picture() {
+fs::path own_temporary_file(std::string_view own_name) {
 #ifdef _WIN32
     const int process = _getpid();
 #else
     const int process = ::getpid();
 #endif
     std::error_code failed;
-    return fs::temp_directory_path(failed) / ("simulator_pc_headless-" + std::to_string(process) + ".png");
+    return fs::temp_directory_path(failed) /
+           ("simulator_pc_headless-" + std::to_string(process) + "-" + std::string(own_name));
 }
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -84,33 +85,42 @@ bool check_writable(const std::string& path, std::string& error) {
     return false;
 }
 
-bool check_picture_writable(const std::string& path, std::string& error) {
-    // Only the temporary file is made: a picture's own name never holds anything but a picture.
+WholeOutput whole_output(const std::string& path, std::string_view own_name) {
+    if (written_through_temporary(path)) return WholeOutput{path, temporary_path(path), false};
+    return WholeOutput{path, own_temporary_file(own_name).string(), true};
+}
+
+bool check_whole_output_writable(const std::string& path, std::string& error) {
+    // Only the temporary file is made: the output's own name never holds anything but the output.
     std::error_code failed;
     const bool exists = fs::exists(fs::symlink_status(path, failed));
     std::string reason;
     if ((exists && !can_open_for_writing(path, reason)) ||
-        (written_through_temporary(path) && !can_open_for_writing(temporary_picture_path(path), reason))) {
+        (written_through_temporary(path) && !can_open_for_writing(temporary_path(path), reason))) {
         error = "cannot write " + path + ": " + reason;
         return false;
     }
     return true;
 }
 
-bool write_picture(const platform::Surface* surface, const std::string& path) {
-    if (!written_through_temporary(path)) {
-        // The encoder removes a file it could not finish; it is never given the user's link or
-        // device, only a file of our own.
-        const fs::path made = own_temporary_picture();
-        const bool written = raster::write_png(surface, made.string()) && copy_bytes(made, path);
-        std::remove(made.string().c_str());
-        return written;
+bool put_in_place(const WholeOutput& output) {
+    bool placed = false;
+    if (output.through) {
+        placed = copy_bytes(output.made_path, output.path);
+    } else {
+        // Replaces a file already there, on Windows too (std::filesystem::rename).
+        std::error_code failed;
+        fs::rename(output.made_path, output.path, failed);
+        placed = !failed;
     }
-    const std::string temporary = temporary_picture_path(path);
-    if (!raster::write_png(surface, temporary)) return false;
-    // Replaces a picture already there, on Windows too (std::filesystem::rename).
-    std::error_code failed;
-    fs::rename(temporary, path, failed);
-    if (failed) std::remove(temporary.c_str());
-    return !failed;
+    if (!placed || output.through) std::remove(output.made_path.c_str());
+    return placed;
+}
+
+bool write_picture(const platform::Surface* surface, const std::string& path) {
+    // The encoder removes a file it could not finish; it is never given the user's link or device,
+    // only a file of our own.
+    const WholeOutput picture = whole_output(path, "map.png");
+    if (!raster::write_png(surface, picture.made_path)) return false;
+    return put_in_place(picture);
 }

@@ -1,8 +1,10 @@
 // The files a headless run writes: each is checked before the first tick, so that a run that
-// cannot keep what it makes is not started, and pictures appear whole or not at all.
+// cannot keep what it makes is not started, and pictures, the track and the animation appear whole
+// or not at all.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -11,12 +13,28 @@
 // a device is taken as it is. The reason when not, naming the path.
 bool check_writable(const std::string& path, std::string& error);
 
-// Whether a picture can be put at the path: the file itself and the temporary file beside it
-// that it is written through.
-bool check_picture_writable(const std::string& path, std::string& error);
+// An output that appears whole or not at all: it is made under another name, then put at its
+// place. A plain file (or none yet) is made beside its place and renamed into place, so that a run
+// stopped at any moment leaves the file before it or the new one, never one cut short. A link, a
+// pipe or a device is written through as it is, and never removed: the file is made in a file of
+// this process's own and copied through.
+struct WholeOutput {
+    std::string path;       // its place
+    std::string made_path;  // where it is made
+    bool through = false;   // its place is a link, a pipe or a device
+};
 
-// Writes the surface as a PNG picture at the path. A picture in a plain file is written under a
-// temporary name in the same folder and renamed into place, so that a run stopped at any moment
-// leaves the picture before it or the new one, never one cut short. A link, a pipe or a device is
-// written through as it is, and never removed. False when the picture could not be written.
+// Where the output for the path is made; own_name tells it from the run's other outputs made in
+// files of the process's own (the name ends as the output's does: "map.png", "track.igc").
+WholeOutput whole_output(const std::string& path, std::string_view own_name);
+
+// Whether the output can be put at the path: the file itself and the file it is made in beside it.
+bool check_whole_output_writable(const std::string& path, std::string& error);
+
+// Puts the made file at its place; false when it could not be put there. The made file is gone
+// afterwards either way.
+bool put_in_place(const WholeOutput& output);
+
+// Writes the surface as a PNG picture at the path, whole or not at all. False when the picture
+// could not be written.
 bool write_picture(const platform::Surface* surface, const std::string& path);

@@ -1,0 +1,246 @@
+// simulator_pc_headless flown as a pilot flies it: the speed, altitude and autopilot events, the
+// flown track read back by GPSBabel, the animation read back by ImageMagick, and the demo on the
+// autopilot.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "integration/headless_fixture.h"
+#include "support/gif_reading.h"
+#include "support/track_reading.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing::AnyOf;
+using testing::Each;
+using testing::ElementsAre;
+using testing::Eq;
+using testing::IsEmpty;
+using testing::Not;
+
+// A number of a state line, by its field's name.
+double state_value(const std::string& state, const std::string& field) {
+    const std::string key = "\"" + field + "\":";
+    const size_t at = state.find(key);
+    EXPECT_NE(at, std::string::npos) << field << " in " << state;
+    return at == std::string::npos ? 0 : std::strtod(state.c_str() + at + key.size(), nullptr);
+}
+
+bool state_flag(const std::string& state, const std::string& field) {
+    return state.find("\"" + field + "\":true") != std::string::npos;
+}
+
+// The command lines of the trace between the lines of tick - 1 and of the tick: the events'
+// commands delivered before the tick, and those that tick - 1 sent itself.
+std::vector<std::string> commands_before_tick(const std::vector<std::string>& trace, int32_t tick) {
+    std::vector<std::string> commands;
+    int32_t current = 0;
+    for (const std::string& line : trace) {
+        if (line.rfind("tick ", 0) == 0) current = std::stoi(line.substr(5));
+        if (current == tick - 1 && line.rfind("command ", 0) == 0) commands.push_back(line);
+    }
+    return commands;
+}
+
+TEST_F(HeadlessTest, ThePilotsEventsAreDeliveredAsTheCommandsOfTheirControls) {
+    write_events("3 speed-up\n4 climb\n5 speed-down\n6 descend\n7 autopilot\n8 autopilot\n");
+    EXPECT_EQ(run("--ticks 8 --events events.txt --trace trace.txt --state state.txt"), 0);
+    EXPECT_EQ(err, "");
+    const std::vector<std::string> trace = lines_of("trace.txt");
+    const struct {
+        int32_t tick;
+        const char* command;
+    } deliveries[] = {{3, "command 4101"}, {4, "command 4103"}, {5, "command 4102"},
+                      {6, "command 4104"}, {7, "command 4105"}, {8, "command 4105"}};
+    for (const auto& delivery : deliveries) {
+        EXPECT_THAT(commands_before_tick(trace, delivery.tick), ElementsAre(delivery.command)) << delivery.tick;
+    }
+    // Each shows in the flight: the ground speed as the aircraft then moves, the altitude as set.
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 8u);
+    const double cruise_kt = state_value(states[1], "ground_speed_kt");
+    EXPECT_NEAR(state_value(states[2], "ground_speed_kt"), cruise_kt + 10, 0.5);
+    EXPECT_NEAR(state_value(states[4], "ground_speed_kt"), cruise_kt, 0.5);
+    EXPECT_EQ(state_value(states[2], "altitude_ft"), 1500);
+    EXPECT_EQ(state_value(states[3], "altitude_ft"), 1600);
+    EXPECT_EQ(state_value(states[5], "altitude_ft"), 1500);
+}
+
+class TrackTest : public HeadlessTest, public testing::WithParamInterface<const char*> {};
+
+// A whole flight to the automatic quit, climbing, speeding up and turning on the autopilot: the
+// track holds one fix for each state line, the quitting tick's too, timed by the simulated clock
+// from its day 0, 1 January 2000.
+TEST_P(TrackTest, ReadsBackToTheFixesOfTheStateLines) {
+    const std::string format = GetParam();
+    const std::string track = "flight." + format;
+    write_events("1 route Bhop.txt\n1 autopilot\n20 climb\n20 climb\n40 speed-up\n300 descend\n");
+    EXPECT_EQ(run("--events events.txt --state state.txt --track " + track), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(fs::exists(dir.path() / (track + ".part")));
+    const std::vector<std::string> states = lines_of("state.txt");
+    const std::vector<TrackFix> fixes = read_track_with_gpsbabel(format, (dir.path() / track).string());
+    ASSERT_EQ(fixes.size(), states.size());
+    ASSERT_EQ(states.size(), 2102u);
+    for (size_t i = 0; i < states.size(); ++i) {
+        const std::string& state = states[i];
+        const auto clock_s = static_cast<int32_t>(state_value(state, "clock_s"));
+        ASSERT_LT(clock_s, 86400) << "the flight stays in the clock's first day";
+        char time[32];
+        std::snprintf(time, sizeof time, "2000/01/01 %02d:%02d:%02d", clock_s / 3600, clock_s % 3600 / 60,
+                      clock_s % 60);
+        EXPECT_EQ(fixes[i].time, time) << "tick " << i + 1;
+        EXPECT_NEAR(fixes[i].latitude, state_value(state, "latitude"), track_precision_deg(format)) << "tick " << i + 1;
+        EXPECT_NEAR(fixes[i].longitude, state_value(state, "longitude"), track_precision_deg(format))
+            << "tick " << i + 1;
+        EXPECT_NEAR(fixes[i].altitude_m, state_value(state, "altitude_ft") * 0.3048, track_precision_m(format))
+            << "tick " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TrackTest, testing::Values("igc", "gpx"));
+
+TEST_F(HeadlessTest, ATrackGoesWhereALinkPointsAndTheLinkStays) {
+    fs::create_directory(dir.path() / "kept");
+    fs::create_symlink("kept/flight.gpx", dir.path() / "linked.gpx");
+    EXPECT_EQ(run("--ticks 5 --track linked.gpx"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "linked.gpx"));
+    EXPECT_EQ(read_track_with_gpsbabel("gpx", (dir.path() / "kept" / "flight.gpx").string()).size(), 5u);
+    EXPECT_THAT(std::vector<fs::path>(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                Each(Not(testing::Property(&fs::path::extension, Eq(".part")))));
+}
+
+struct AnimationCase {
+    const char* what;
+    std::string arguments;  // beside --animation, --frames and --png
+    std::string events;
+    std::vector<int32_t> ticks;  // whose pictures the frames show; none: the picture at the end
+    int delay_cs;
+    uint32_t width;  // of the animation's picture
+    uint32_t height;
+};
+
+class AnimationTest : public HeadlessTest, public testing::WithParamInterface<AnimationCase> {};
+
+// The picture of the frames folder or of --png at the top left of the animation's picture, the
+// dialog face colour beyond it.
+std::vector<png_byte> as_frame(const PngPicture& picture, uint32_t width, uint32_t height) {
+    std::vector<png_byte> frame(size_t{width} * height * 3, 240);
+    for (uint32_t y = 0; y < std::min(height, picture.height); ++y) {
+        for (uint32_t x = 0; x < std::min(width, picture.width); ++x) {
+            const size_t from = (size_t{y} * picture.width + x) * 3;
+            std::copy_n(picture.rgb.begin() + from, 3, frame.begin() + (size_t{y} * width + x) * 3);
+        }
+    }
+    return frame;
+}
+
+TEST_P(AnimationTest, ShowsThePicturesOfItsTicksAtTheirPace) {
+    const AnimationCase& animation = GetParam();
+    write_events(animation.events);
+    EXPECT_EQ(run("--events events.txt --frames frames --png map.png --animation flight.gif " + animation.arguments),
+              0);
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "flight.gif.part"));
+    const std::vector<PngPicture> frames = read_gif_frames((dir.path() / "flight.gif").string());
+    std::vector<std::string> pictures;
+    for (const int32_t tick : animation.ticks) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/tick-%04d.png", tick);
+        pictures.push_back(name);
+    }
+    if (pictures.empty()) pictures.push_back("map.png");
+    ASSERT_EQ(frames.size(), pictures.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].width, animation.width);
+        ASSERT_EQ(frames[i].height, animation.height);
+        const PngPicture picture = read_png((dir.path() / pictures[i]).string());
+        EXPECT_TRUE(frames[i].rgb == as_frame(picture, animation.width, animation.height))
+            << "frame " << i << " is not " << pictures[i];
+    }
+    EXPECT_EQ(gif_frame_delays_cs((dir.path() / "flight.gif").string()),
+              std::vector<int>(frames.size(), animation.delay_cs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AnimationTest,
+    testing::Values(AnimationCase{"EverySecondTickByDefault", "--ticks 5", "", {1, 3, 5}, 8, 240, 270},
+                    AnimationCase{"EveryThirdTickOfARoute", "--ticks 9 --animation-every 3",
+                                  "1 route Bhop.txt\n1 autopilot\n4 right\n5 zoom-in\n", {1, 4, 7}, 12, 240, 270},
+                    // Wider but lower: the animation's picture holds both sizes.
+                    AnimationCase{"EveryTickAcrossAResize", "--ticks 4 --animation-every=1", "3 resize 300 200\n",
+                                  {1, 2, 3, 4}, 4, 300, 270},
+                    AnimationCase{"NoTick", "--ticks 0", "", {}, 8, 240, 270}),
+    [](const testing::TestParamInfo<AnimationCase>& runs) { return std::string(runs.param.what); });
+
+// The demo as ./run flies it headless: its own events file loads the route, engages the autopilot,
+// climbs, comes down and slows down at the end, and the autopilot takes the aircraft past every
+// waypoint with the turn buttons alone, back to FIELD, where it lands.
+TEST_F(HeadlessTest, TheDemoOnTheAutopilotPassesEveryWaypointOfItsRouteAndLands) {
+    use_folder(DEMO_DIR);
+    EXPECT_EQ(run("--events events.txt --state state.txt --trace trace.txt --dump-tables tables.json"), 0);
+    EXPECT_EQ(err, "");
+    const std::string tables = dir.read("tables.json");
+    const std::string count_key = "\"route\":{\"loaded\":true,\"count\":";
+    ASSERT_NE(tables.find(count_key), std::string::npos);
+    const int last_entry = std::atoi(tables.c_str() + tables.find(count_key) + count_key.size()) - 1;
+    ASSERT_GE(last_entry, 2);
+
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_EQ(states.size(), 2102u);
+    // The legs in their order, one after the other, then the last waypoint reached.
+    std::vector<int> entries{1};
+    int first_airborne_tick = 0;
+    double nearest_last_nm = 1e9;
+    for (const std::string& state : states) {
+        const int entry = static_cast<int>(state_value(state, "active_entry"));
+        if (entry != entries.back()) entries.push_back(entry);
+        if (entry == last_entry) nearest_last_nm = std::min(nearest_last_nm, state_value(state, "next_distance_nm"));
+        if (first_airborne_tick == 0 && state_flag(state, "airborne")) {
+            first_airborne_tick = static_cast<int>(state_value(state, "tick"));
+        }
+    }
+    std::vector<int> in_order;
+    for (int entry = 1; entry <= last_entry; ++entry) in_order.push_back(entry);
+    EXPECT_EQ(entries, in_order);
+    EXPECT_LT(nearest_last_nm, 0.25) << "the last waypoint is passed within the route's corridor";
+    // On the ground by the last waypoint, the landing in the logbook after the take-off.
+    EXPECT_FALSE(state_flag(states.back(), "airborne"));
+    EXPECT_LT(state_value(states.back(), "next_distance_nm"), 0.25);
+    EXPECT_EQ(split_lines(dir.read("logbook.txt")).size(), 2u);
+
+    // The autopilot's commands are those sent at the start of a tick, after its tick line and
+    // before the tick's first fill: every one a turn, none before the take-off. The events' come
+    // between two ticks.
+    const std::vector<std::string> trace = lines_of("trace.txt");
+    std::vector<std::string> autopilot_commands;
+    int32_t tick = 0;
+    bool tick_started = false;
+    int32_t first_autopilot_tick = 0;
+    for (const std::string& line : trace) {
+        if (line.rfind("tick ", 0) == 0) {
+            tick = std::stoi(line.substr(5));
+            tick_started = true;
+        } else if (line.rfind("fill ", 0) == 0) {
+            tick_started = false;
+        } else if (tick_started && line.rfind("command ", 0) == 0) {
+            autopilot_commands.push_back(line);
+            if (first_autopilot_tick == 0) first_autopilot_tick = tick;
+        }
+    }
+    EXPECT_THAT(commands_before_tick(trace, 1), ElementsAre("command 4003", "command 4105"));
+    ASSERT_THAT(autopilot_commands, Not(IsEmpty()));
+    EXPECT_THAT(autopilot_commands, Each(AnyOf(Eq("command 4008"), Eq("command 4010"))));
+    EXPECT_GT(first_autopilot_tick, first_airborne_tick);
+}
+
+}  // namespace
