@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/track_file.h"
+#include "hosts/common/command_line.h"
 #include "hosts/common/time_control.h"
 #include "platform/messages.h"
 
@@ -65,16 +66,13 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
             options.dir = word;
             continue;
         }
-        const size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
-        const std::string name = word.substr(0, equals);
+        const OptionWord option_word = split_option_word(word);
+        const std::string& name = option_word.name;
         const bool help = name == "--help" || name == "-h";
         const FlagOption* flag = find_option(flag_options, name);
         if (flag != nullptr && flag->flag == &DesktopOptions::user_data && !takes_user_data) flag = nullptr;
         if (help || name == "--version" || flag != nullptr) {
-            if (equals != std::string::npos) {
-                error = name + " takes no value";
-                return false;
-            }
+            if (!refuse_option_value(option_word, error)) return false;
             if (flag != nullptr) {
                 options.*flag->flag = true;
                 continue;
@@ -88,15 +86,7 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
             return false;
         }
         std::string value;
-        if (equals != std::string::npos) {
-            value = word.substr(equals + 1);
-        } else if (i + 1 < words.size()) {
-            value = words[++i];
-        }
-        if (value.empty()) {
-            error = name + " needs a value";
-            return false;
-        }
+        if (!take_option_value(option_word, words, i, value, error)) return false;
         if (option->text != nullptr) {
             options.*option->text = value;
         } else if (!parse_time_factor(value, options.time_factor)) {
