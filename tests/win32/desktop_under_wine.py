@@ -396,11 +396,46 @@ def scenario_keys(tools, name):
               f"a tick's step north grows from {first_step} to {last_step} degrees, not as 300 kt to 310 kt")
 
 
+def scenario_track(tools, name):
+    """A flight started from the command line on the route by the autopilot, 64 times as fast:
+    the take-off of tick 11 comes within seconds, and the track written at the close holds the
+    fixes that the headless program flies with the same route and autopilot from the first tick,
+    which those without the autopilot are not."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        session.tools = with_arguments(tools, "--track", "flight.gpx", "--route", "B_route.txt", "--autopilot",
+                                       "--time-factor", "64")
+        flight = WineFlight(session, None)
+        window = flight.start(title=ANY_MAIN_TITLE)
+        check(session.title(window) == timed_title(TIMES + "64"), f"the title is {session.title(window)!r}")
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+
+        def took_off():
+            return os.path.exists(logbook) and "Start" in open(logbook, errors="replace").read()
+        wait_for("the take-off in tick 11", took_off, 10, 0.1)
+        time.sleep(2)  # some 30 ticks more, on the route
+        flight.close()
+        expect_exit_after_close(session, flight)
+
+        flown = read_track(os.path.join(session.data_dir, "flight.gpx"))
+        check(len(flown) > 11, f"the track holds {len(flown)} fixes, fewer than the ticks to the take-off")
+        on_route = headless_track(tools, session, [(1, "route B_route.txt"), (1, "autopilot")], "autopilot")
+        by_hand = headless_track(tools, session, [(1, "route B_route.txt")], "no-autopilot")
+        check(len(on_route) >= len(flown), f"the headless program flew {len(on_route)} ticks, fewer than the window")
+        turned = next((i for i, (a, b) in enumerate(zip(on_route, by_hand)) if a != b), None)
+        print(f"{len(flown)} fixes flown; the autopilot's first turn shows in fix {turned}")
+        different = [i for i, (shown, expected) in enumerate(zip(flown, on_route)) if shown != expected]
+        check(not different, f"the track differs from the headless program's from fix {different[:1]}: "
+              f"{flown[different[0]] if different else ''} against {on_route[different[0]] if different else ''}")
+        check(flown != by_hand[:len(flown)], "the track is the one flown without the autopilot")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "logbook": scenario_logbook,
     "options": scenario_options,
     "keys": scenario_keys,
+    "track": scenario_track,
 }
 
 if __name__ == "__main__":
