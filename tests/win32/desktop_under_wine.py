@@ -287,8 +287,8 @@ def scenario_options(tools, name):
     place at the end is told in a box "Track error" and ends with 2."""
     with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
         session.copy_fixture(tools.fixture_dir)
-        for arguments, status, told in ((["--time-factor", "3"], 2, "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"),
-                                        (["--help"], 0, "usage: simulator_pc")):
+        refused = "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"
+        for arguments, status, told in ((["--time-factor", "3"], 2, refused), (["--help"], 0, "usage: simulator_pc")):
             session.tools = with_arguments(tools, *arguments)
             session.start_program()
             said = answer_box(tools, session, "simulator_pc")

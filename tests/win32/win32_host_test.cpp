@@ -412,7 +412,8 @@ TEST(CommandLine, IsSplitAsTheSystemSplitsItAndEachWordTakenInTheAnsiCodePage) {
     };
     const std::vector<Case> cases = {
         {L"simulator_pc.exe", {}},
-        {L"\"C:\\Program Files\\simulator_pc.exe\" --track \"my flight.gpx\" demo", {"--track", "my flight.gpx", "demo"}},
+        {L"\"C:\\Program Files\\simulator_pc.exe\" --track \"my flight.gpx\" demo",
+         {"--track", "my flight.gpx", "demo"}},
         {L"simulator_pc.exe --route=B_tour.txt \"\"", {"--route=B_tour.txt", ""}},
     };
     for (const Case& c : cases) {

@@ -91,11 +91,12 @@ int run_program(HINSTANCE instance, const wchar_t* command_line) {
     prepare_program_entry(options.dir.value_or(""));
     INT_PTR result = 0;
     if (register_dialog_class(instance)) {
-        // Installed for the thread before the dialog exists, the filter sees its first key.
-        const bool keys = install_key_filter();
+        // Installed for the thread before the dialog exists, the filter sees its first key; were
+        // it refused, the dialog would still fly, on its buttons alone.
+        install_key_filter();
         result = DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog_1001::template_id), nullptr, dialog_procedure,
                                  reinterpret_cast<LPARAM>(&options));
-        if (keys) remove_key_filter();
+        remove_key_filter();
     }
     // The window has gone; a message box's text can be copied with Ctrl+C.
     show_unwritten_logbook_report(unwritten_logbook_report());
