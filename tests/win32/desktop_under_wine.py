@@ -320,8 +320,8 @@ def band_of(trace, word):
 def scenario_keys(tools, name):
     """The keys on an aircraft flying north at 300 kt: ] and [ change the time factor and P pauses,
     as the title tells; while paused no tick runs, and Up and Down change the altitude readout at
-    once and only it, PageUp the ground speed's; P again lets the time run. The track tells the
-    altitude and the speed that the keys gave."""
+    once and only it, PageUp the ground speed's; P again lets the time run; Ctrl+O opens the
+    open-file dialog. The track tells the altitude and the speed that the keys gave."""
     with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
         session.copy_fixture(tools.fixture_dir)
         simul = os.path.join(session.data_dir, "simul.txt")
@@ -382,6 +382,13 @@ def scenario_keys(tools, name):
         session.keys(window, "p")
         expect_title(TIMES + "4")
         picture_unlike(faster, "a tick after the pause")
+        # Ctrl+O is the Route button: the open-file dialog, cancelled here, and then no route.
+        session.keys(window, "ctrl+o")
+        chooser = session.wait_window(CHOOSER_TITLE)
+        session.keys(chooser, "Escape")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        said = answer_box(tools, session, ROUTE_ERROR)
+        check(said == "No route\n", f"after the cancelled open-file dialog the box says {said!r}")
         flight.close()
         expect_exit_after_close(session, flight)
 
