@@ -5,7 +5,7 @@ its own when none is given).
 usage: desktop_under_wine.py SCENARIO --program WINE_RUNNER... EXE --headless H --fixture DIR
                              [--read-box WINE_RUNNER... read_message_box.exe]
 
-The scenarios of the command line and the keys give the program options of their own.
+The scenarios of the command line, the keys and the track start the program with options of their own.
 
 Where things must be drawn comes from the Linux headless program at the same client size: Wine's
 stand-in for the dialog font makes the client area wider than the 240 x 270 pixels of Windows,
