@@ -91,4 +91,13 @@ TEST(DemoFolder, IsTheSourceTreesForTheProgramInTheBuildTreeAndNoneElsewhere) {
     EXPECT_EQ(demo_folder("/nowhere/bin/simulator_pc"), std::nullopt);
 }
 
+TEST(DemoFolder, IsTheOneInstalledBesideTheProgram) {
+    const ScratchDir prefix;
+    fs::create_directories(prefix.path() / "bin");
+    EXPECT_EQ(demo_folder((prefix.path() / "bin/simulator_pc").string()), std::nullopt);
+    fs::create_directories(prefix.path() / "share/simulator_pc/demo");
+    EXPECT_EQ(demo_folder((prefix.path() / "bin/simulator_pc").string()),
+              (prefix.path() / "share/simulator_pc/demo").string());
+}
+
 }  // namespace
