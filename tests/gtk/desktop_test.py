@@ -14,8 +14,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from desktop import (BLACK, BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
-                     WHITE, Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
+from desktop import (BLACK, BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE,  # noqa: E402
+                     ROUTE_ERROR, SKY, TICK_S, WHITE, Failure, Flight, HeadlessFlight, Session, check,
+                     run_scenarios, wait_for)
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
 ROUTE = (0, 91, 36, 111)

@@ -42,9 +42,8 @@ std::optional<std::string> user_data_folder(const char* xdg_data_home, const cha
 std::optional<std::string> demo_folder(const std::string& program_path) {
     std::error_code failed;
     const fs::path program_folder = fs::path(program_path).parent_path();
-    if (fs::equivalent(program_folder, SIMPC_BUILD_PROGRAM_DIR, failed) && fs::is_directory(SIMPC_SOURCE_DEMO_DIR, failed)) {
-        return std::string(SIMPC_SOURCE_DEMO_DIR);
-    }
+    const bool in_build_tree = fs::equivalent(program_folder, SIMPC_BUILD_PROGRAM_DIR, failed);
+    if (in_build_tree && fs::is_directory(SIMPC_SOURCE_DEMO_DIR, failed)) return std::string(SIMPC_SOURCE_DEMO_DIR);
     const fs::path installed = (program_folder / SIMPC_INSTALLED_DEMO_FROM_PROGRAM).lexically_normal();
     if (fs::is_directory(installed, failed)) return installed.string();
     return std::nullopt;
