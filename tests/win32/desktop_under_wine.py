@@ -36,6 +36,9 @@ TEMPLATE_UNITS = (160, 166)
 FILE_LIST = (120, 40, 600, 250)
 # What the Windows surface writes when a GDI object cannot be released.
 RELEASE_FAILURE = "could not be released"
+# How long a program under Wine may take to end once it has been told to: seconds when the machine
+# is idle, many more while the other tests of the stage load it.
+WINE_EXIT_S = 60
 
 
 class WineFlight(Flight):
@@ -77,7 +80,7 @@ def no_release_failures(session):
 
 
 def expect_exit_after_close(session, flight):
-    status = session.wait_exit(15)
+    status = session.wait_exit(WINE_EXIT_S)
     check(status == 0, f"exit status {status} after the close request, not 0")
     check(not session.visible_windows(MAIN_TITLE), "the window stays after the close request")
     no_release_failures(session)
@@ -293,7 +296,7 @@ def scenario_options(tools, name):
             session.start_program()
             said = answer_box(tools, session, "simulator_pc")
             check(told in said and "--autopilot" in said, f"for {arguments} the box says {said!r}")
-            check(session.wait_exit(15) == status, f"exit status {session.program.returncode} for {arguments}")
+            check(session.wait_exit(WINE_EXIT_S) == status, f"exit status {session.program.returncode} for {arguments}")
             check(not session.visible_windows(ANY_MAIN_TITLE), f"a window was shown for {arguments}")
 
         # A folder where the track is to go: the track kept beside it cannot take its place.
@@ -306,7 +309,7 @@ def scenario_options(tools, name):
         blocked = os.path.join(session.data_dir, "blocked.gpx")
         check(said == f"cannot write {windows_path(blocked)}\n", f"the track's box says {said!r}")
         check(not os.path.exists(blocked + ".part"), "the track kept beside its place is left behind")
-        check(session.wait_exit(15) == 2, f"exit status {session.program.returncode} after the track error, not 2")
+        check(session.wait_exit(WINE_EXIT_S) == 2, f"exit status {session.program.returncode} after the track error, not 2")
         no_release_failures(session)
 
 
