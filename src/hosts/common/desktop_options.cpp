@@ -51,6 +51,18 @@ const Option* find_option(const Option (&options)[count], std::string_view name)
     return nullptr;
 }
 
+// A path of the command line placed from the folder the program started in; false with the
+// reason when that folder cannot be told.
+bool place_given_path(const std::optional<std::string>& given, std::optional<std::string>& placed,
+                      std::string& error) {
+    placed.reset();
+    if (!given) return true;
+    placed = path_from_working_folder(*given);
+    if (placed) return true;
+    error = "cannot place " + *given + ": the folder the program was started in is gone";
+    return false;
+}
+
 }  // namespace
 
 bool parse_desktop_command_line(const std::vector<std::string>& words, bool takes_user_data,
@@ -141,15 +153,12 @@ std::string desktop_usage_text(bool takes_user_data) {
 std::string desktop_version_text() { return std::string(desktop_program_name) + " " + SIMPC_VERSION + "\n"; }
 
 bool start_desktop_run(const DesktopOptions& options, const std::string& data_folder, std::string& error) {
-    std::error_code failed;
     // The files given are where the user meant them from the folder the program started in.
-    const std::optional<std::string> track =
-        options.track ? std::optional(fs::absolute(*options.track, failed).string()) : std::nullopt;
-    route_answer = options.route ? std::optional(fs::absolute(*options.route, failed).string()) : std::nullopt;
-    if (failed) {
-        error = "cannot find the current folder: " + failed.message();
+    std::optional<std::string> track;
+    if (!place_given_path(options.track, track, error) || !place_given_path(options.route, route_answer, error)) {
         return false;
     }
+    std::error_code failed;
     if (!data_folder.empty()) {
         fs::current_path(data_folder, failed);
         if (failed) {

@@ -125,4 +125,22 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     reset_records();
 }
 
+// Started in a folder whose name holds a letter beyond ASCII (a Windows user's "Jörg"), the track
+// is still written where it was meant: its path is named as fopen takes it.
+TEST(DesktopRun, PlacesTheTrackFromAFolderWithALetterBeyondAscii) {
+    reset_records();
+    const ScratchDir dir;
+    const fs::path start("d\xE4t\xE4");
+    fs::create_directories(start / "data");
+    fs::current_path(start);
+    DesktopOptions options;
+    options.track = "flight.igc";
+    std::string error;
+    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    EXPECT_EQ(finish_desktop_run(), "");
+    EXPECT_TRUE(fs::exists(dir.path() / start / "flight.igc"));
+    time_control = {};
+    reset_records();
+}
+
 }  // namespace
