@@ -607,6 +607,11 @@ def scenario_command_line(tools, name):
     # A data folder that is not there, with a display to fly on.
     with Session(tools, name) as session:
         start_with(session, [os.path.join(session.work_dir, "missing")], cwd=session.work_dir)
+        # Told in a box too, as a start from the desktop menu has no terminal.
+        box = session.wait_window("simulator_pc")
+        text = box_text(session, box)
+        check(text.startswith(f"cannot use the data folder {session.work_dir}/missing"), f"the box says {text!r}")
+        session.keys(box, "Return")
         status = session.wait_exit()
         errors = session.program_errors()
         check(status == 2 and errors.startswith(f"simulator_pc: cannot use the data folder {session.work_dir}/missing"),

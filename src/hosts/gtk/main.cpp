@@ -38,6 +38,13 @@ int fail(const std::string& reason) {
     return failure_status;
 }
 
+// With a display, a start that cannot fly is told in a box too: a start from the desktop menu has
+// no terminal to read it on.
+int fail_in_box(const std::string& reason) {
+    platform::show_message_box(reason, desktop_program_name);
+    return fail(reason);
+}
+
 // The user's own data folder, made and filled with the demo the first time.
 bool prepare_user_data(std::string& folder, std::string& error) {
     const std::optional<std::string> found = user_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
@@ -71,8 +78,8 @@ int main(int argc, char** argv) {
     if (!open_display()) return fail(no_display_reason());
 
     std::string data_folder = options.dir.value_or("");
-    if (options.user_data && !prepare_user_data(data_folder, error)) return fail(error);
-    if (!start_desktop_run(options, data_folder, error)) return fail(error);
+    if (options.user_data && !prepare_user_data(data_folder, error)) return fail_in_box(error);
+    if (!start_desktop_run(options, data_folder, error)) return fail_in_box(error);
     const int32_t result = run_main_dialog(options, data_folder);
     const std::string track_error = finish_desktop_run();
     if (track_error.empty()) return result;
