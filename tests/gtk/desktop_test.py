@@ -178,11 +178,7 @@ def scenario_buttons(tools, name):
         # A turn shows in the readouts at once, before the next tick.
         flight.click(TURN_LEFT)
         flight.command("left")
-        track_cell = (184, 236, 240, 252)
-        turned = flight.wait_picture("the track readout to change",
-                                     lambda p: p.crop(*track_cell).differences(second.crop(*track_cell)))
-        outside = turned.differences(second, ignore=READOUTS_OF_A_TURN)
-        check(not outside, f"a turn drew more than the readouts before the next tick, at {outside[:3]}")
+        expect_readout_change(flight, second, (184, 236, 240, 252), "track")
         flight.click(TURN_RIGHT)
         flight.command("right")
         flight.click(TURN_RIGHT)
@@ -190,6 +186,15 @@ def scenario_buttons(tools, name):
         flight.wait_into(3)
         flight.expect_frame(3, "a double click on '--', '<' once and '>' twice")
         close_and_expect_exit(session, flight)
+
+
+def expect_readout_change(flight, before, cell, readout):
+    """A press shows in its readout's cell at once, before the next tick, and draws nothing but the
+    readouts."""
+    changed = flight.wait_picture(f"the {readout} readout to change",
+                                  lambda p: p.crop(*cell).differences(before.crop(*cell)))
+    outside = changed.differences(before, ignore=READOUTS_OF_A_TURN)
+    check(not outside, f"a change of the {readout} drew more than the readouts before the next tick, at {outside[:3]}")
 
 
 def scenario_keys_and_logbook(tools, name):
@@ -216,11 +221,7 @@ def scenario_keys_and_logbook(tools, name):
         # flashes: before the next tick only the readouts change.
         session.keys(window, "Up")
         flight.command("climb")
-        altitude_cell = (0, 222, 110, 238)
-        climbed = flight.wait_picture("the altitude readout to change",
-                                      lambda p: p.crop(*altitude_cell).differences(second.crop(*altitude_cell)))
-        outside = climbed.differences(second, ignore=READOUTS_OF_A_TURN)
-        check(not outside, f"a climb drew more than the readouts before the next tick, at {outside[:3]}")
+        expect_readout_change(flight, second, (0, 222, 110, 238), "altitude")
         session.keys(window, "Up", "KP_Up", "Down", "Prior", "Prior", "KP_Next", "a")
         for command in ("climb", "climb", "descend", "speed-up", "speed-up", "speed-down", "autopilot"):
             flight.command(command)
