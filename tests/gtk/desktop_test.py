@@ -498,6 +498,29 @@ def scenario_time(tools, name):
         close_and_expect_exit(session, flight)
 
 
+def scenario_landing(tools, name):
+    """Slowed to a stop by its key, the aircraft lands: the logbook holds the take-off and the
+    landing, each confirmed in the eleventh tick, at 64 times the speed."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        start_with(session, ["--time-factor", "64"])
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+
+        def entries():
+            if not os.path.exists(logbook):
+                return []
+            with open(logbook, "rb") as lines:
+                return lines.read().splitlines(keepends=True)
+        # The fixture's aircraft starts at 110 kt and takes off in tick 11, at 10 h 0 min.
+        wait_for("the take-off in the logbook", lambda: entries() == [b"Start 10 0\r\n"], 11 * TICK_S / 64 + 5, 0.05)
+        session.keys(window, *["Next"] * 11)
+        wait_for("the landing in the logbook", lambda: len(entries()) == 2, 11 * TICK_S / 64 + 5, 0.05)
+        check(re.fullmatch(rb"Start 10 \d+\r\n", entries()[1]), f"the logbook holds {entries()}")
+        session.send_close_request(window)
+        check(session.wait_exit() == 0, "the flight did not end with 0 after a close request")
+
+
 def demo_dir(tools):
     return os.path.normpath(os.path.join(tools.fixture_dir, "..", "..", "..", "demo"))
 
@@ -693,6 +716,7 @@ SCENARIOS = {
     "route": scenario_route,
     "hidpi": scenario_hidpi,
     "time": scenario_time,
+    "landing": scenario_landing,
     "autopilot_track": scenario_autopilot_track,
     "track_error": scenario_track_error,
     "command_line": scenario_command_line,
