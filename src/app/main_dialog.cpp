@@ -106,7 +106,8 @@ void update_logbook_notice(platform::Window* window) {
     platform::show_logbook_notice(window, shown_logbook_notice);
 }
 
-void prepare_program_entry() {
+void prepare_program_entry(std::string_view named_folder) {
+    named_data_folder = named_folder;
     tick_count = 0;
     tick_period_ms = tick_period;
     place_logbook_in_working_folder();
@@ -123,7 +124,10 @@ void initialise_dialog(platform::Window* window) {
     platform::pause_ms(start_pause_ms);
     dialog_surface = platform::window_surface(window);
     canvas.target = dialog_surface;
-    if (!load_waypoints()) platform::show_message_box("No waypoints", "Waypoint errors");
+    if (!load_waypoints()) {
+        const std::string text = named_data_folder.empty() ? "No waypoints" : "No waypoints in " + named_data_folder;
+        platform::show_message_box(text, "Waypoint errors");
+    }
     load_zones();
     load_initial_state();
     view.map_width_nm = start_map_width_nm;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -15,9 +16,12 @@ extern platform::Surface* dialog_surface;
 extern platform::PixelRect sky_rect;
 extern platform::PixelRect ground_rect;
 
-// What the program entry sets before the dialog is created: the tick period, the tick count and
-// the logbook's place in the folder the program starts in.
-void prepare_program_entry();
+// What the program entry sets before the dialog is created: the tick period, the tick count, the
+// logbook's place in the folder the program works in, and the data folder that the user named
+// (on the command line, or the desktop menu's own): the "No waypoints" box then says where it
+// looked. Without one the box says only "No waypoints".
+void prepare_program_entry(std::string_view named_data_folder = {});
+extern std::string named_data_folder;
 
 // For the end of a run: the logbook entries still kept are tried once more. What the user must
 // be told of those that still cannot be written, with the entries themselves so that they can be

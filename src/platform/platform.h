@@ -63,6 +63,10 @@ void show_message_box(std::string_view text, std::string_view caption);
 std::optional<std::string> ask_open_file(Window* owner, std::string_view title,
                                          std::string_view filter_label, std::string_view filter_pattern);
 void pause_ms(int32_t milliseconds);
+// The folder the program works in, named as the system's file functions take a name: on Windows
+// in the ANSI code page, as fopen reads it (the C++ library's own text of a path is UTF-8 there);
+// empty when it cannot be told.
+std::string working_folder();
 // What the window's title tells of logbook entries that wait to be written, empty once they are
 // all written; called when it changes. A box would run further ticks in its own loop; a title
 // tells without stopping the flight.

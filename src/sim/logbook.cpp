@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/platform.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
 
@@ -58,10 +59,13 @@ void write_logbook_entry() {
 }
 
 void place_logbook_in_working_folder() {
-    std::error_code failed;
-    const fs::path folder = fs::current_path(failed);
+    // The folder's name as fopen takes it, not the C++ library's text of it, which on Windows is
+    // UTF-8 and names another folder as soon as the name holds a letter beyond ASCII.
+    std::string folder = platform::working_folder();
     // Without a working folder to name, the name alone is the best there is.
-    logbook.path = failed ? std::string(logbook_file_name) : (folder / logbook_file_name).string();
+    const char separator = static_cast<char>(fs::path::preferred_separator);
+    if (!folder.empty() && folder.back() != separator) folder += separator;
+    logbook.path = folder + std::string(logbook_file_name);
 }
 
 bool write_unwritten_entries() {

@@ -49,6 +49,7 @@ int32_t tick_count = 0;
 Autopilot autopilot;
 TrackLog track_log;
 std::string shown_logbook_notice;
+std::string named_data_folder;
 
 void reset_records() {
     aircraft = {};
@@ -76,4 +77,5 @@ void reset_records() {
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
     shown_logbook_notice.clear();
+    named_data_folder.clear();
 }

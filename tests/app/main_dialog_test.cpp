@@ -43,6 +43,13 @@ TEST_F(MainDialogTest, AMissingWaypointFileIsReportedOnce) {
     EXPECT_EQ(fake_window.timer_period_ms, 4000);  // and the run goes on
 }
 
+TEST_F(MainDialogTest, AMissingWaypointFileInANamedDataFolderIsReportedWithTheFolder) {
+    prepare_program_entry("/home/pilot/.local/share/simulator_pc");
+    open_dialog();
+    EXPECT_THAT(fake_window.messages, ElementsAre(ShownMessage{
+                                          "Waypoint errors", "No waypoints in /home/pilot/.local/share/simulator_pc"}));
+}
+
 TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoubles) {
     write_flight(dir);
     open_dialog();

@@ -98,8 +98,9 @@ def rule_of(part):
     if part == SURFACE:
         return (lambda path: part_of(path) in (SURFACE, INTERFACE)), "the surface includes only itself and the interface"
     if part == HOST_COMMON:
-        return ((lambda path: part_of(path) in (HOST_COMMON, INTERFACE)),
-                "hosts/common includes only itself and the interface")
+        return ((lambda path: part_of(path) in (HOST_COMMON, INTERFACE) or
+                 (part_of(path) == "app" and path.endswith(".h"))),
+                "hosts/common includes only itself, the interface and app's headers")
     return ((lambda path: part_of(path) in (part, INTERFACE, HOST_COMMON, TEXT) or path in (SURFACE_HEADER, LINE_READER_HEADER) or
              (part_of(path) == "app" and path.endswith(".h"))), HOST_RULE)
 

@@ -44,7 +44,8 @@ FIXTURE_BREACHES = [
     'src/convert/cup.cpp:3: includes "view/canvas.h": the converter includes only itself, data, sim and text',
     'src/convert/cup.cpp:4: includes "platform/platform.h": the converter includes only itself, data, sim and text',
     'src/surface/png.cpp:3: includes "app/tick_cycle.h": the surface includes only itself and the interface',
-    'src/hosts/common/layout.h:3: includes "app/tick_cycle.h": hosts/common includes only itself and the interface',
+    'src/hosts/common/layout.h:3: includes "sim/aircraft.h": '
+    "hosts/common includes only itself, the interface and app's headers",
     # A host: core internals, app's sources, the surface's internals, another host, the kept entries.
     'src/hosts/gtk/window.cpp:8: includes "sim/aircraft.h": ' + HOST,
     'src/hosts/gtk/window.cpp:9: includes "sim/logbook.h": ' + HOST,

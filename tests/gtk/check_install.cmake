@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix and checks that the desktop finds the program there:
-# the program on the path, its desktop entry, and the icon that the entry names at every size.
+# the program on the path, its desktop entry (as desktop-file-validate finds it), the icon that the
+# entry names at every size, and the demo data that the menu's start fills the user's folder with.
 # cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -16,11 +17,27 @@ foreach(path ${PREFIX}/bin/simulator_pc ${entry})
 endforeach()
 
 file(STRINGS ${entry} lines)
-foreach(expected "[Desktop Entry]" "Type=Application" "Exec=simulator_pc" "Icon=simulator_pc"
+foreach(expected "[Desktop Entry]" "Type=Application" "Exec=simulator_pc --user-data" "Icon=simulator_pc"
                  "StartupWMClass=SimulatoClass" "Terminal=false")
   list(FIND lines "${expected}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "the desktop entry has no line '${expected}'")
+  endif()
+endforeach()
+
+execute_process(COMMAND desktop-file-validate ${entry} RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT result EQUAL 0 OR NOT said STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate ${entry}: ${result}\n${said}")
+endif()
+
+# The demo as the program finds it beside itself, file for file.
+get_filename_component(source_demo ${CMAKE_CURRENT_LIST_DIR}/../../demo ABSOLUTE)
+file(GLOB demo_files RELATIVE ${source_demo} ${source_demo}/*)
+foreach(name ${demo_files})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${source_demo}/${name}
+                          ${PREFIX}/share/simulator_pc/demo/${name} RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    message(FATAL_ERROR "the demo's ${name} is not installed as it is in ${PREFIX}/share/simulator_pc/demo")
   endif()
 endforeach()
 

@@ -4,7 +4,9 @@
 usage: desktop_test.py SCENARIO --program P --headless H --closer C --fixture DIR
 """
 
+import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -12,8 +14,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from desktop import (BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY, TICK_S,  # noqa: E402
-                     WHITE, Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
+from desktop import (BLACK, BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE,  # noqa: E402
+                     ROUTE_ERROR, SKY, TICK_S, WHITE, Failure, Flight, HeadlessFlight, Session, check,
+                     run_scenarios, wait_for)
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
 ROUTE = (0, 91, 36, 111)
@@ -175,11 +178,7 @@ def scenario_buttons(tools, name):
         # A turn shows in the readouts at once, before the next tick.
         flight.click(TURN_LEFT)
         flight.command("left")
-        track_cell = (184, 236, 240, 252)
-        turned = flight.wait_picture("the track readout to change",
-                                     lambda p: p.crop(*track_cell).differences(second.crop(*track_cell)))
-        outside = turned.differences(second, ignore=READOUTS_OF_A_TURN)
-        check(not outside, f"a turn drew more than the readouts before the next tick, at {outside[:3]}")
+        expect_readout_change(flight, second, (184, 236, 240, 252), "track")
         flight.click(TURN_RIGHT)
         flight.command("right")
         flight.click(TURN_RIGHT)
@@ -187,6 +186,15 @@ def scenario_buttons(tools, name):
         flight.wait_into(3)
         flight.expect_frame(3, "a double click on '--', '<' once and '>' twice")
         close_and_expect_exit(session, flight)
+
+
+def expect_readout_change(flight, before, cell, readout):
+    """A press shows in its readout's cell at once, before the next tick, and draws nothing but the
+    readouts."""
+    changed = flight.wait_picture(f"the {readout} readout to change",
+                                  lambda p: p.crop(*cell).differences(before.crop(*cell)))
+    outside = changed.differences(before, ignore=READOUTS_OF_A_TURN)
+    check(not outside, f"a change of the {readout} drew more than the readouts before the next tick, at {outside[:3]}")
 
 
 def scenario_keys_and_logbook(tools, name):
@@ -207,7 +215,20 @@ def scenario_keys_and_logbook(tools, name):
         # With Alt held they are not the program's.
         session.keys(window, "alt+plus", "alt+Left")
         flight.wait_into(2)
-        flight.expect_frame(2, "zoom and turn keys")
+        second = flight.expect_frame(2, "zoom and turn keys")
+
+        # The flying keys: climb and descend, the speed, the autopilot. They have no button, so none
+        # flashes: before the next tick only the readouts change.
+        session.keys(window, "Up")
+        flight.command("climb")
+        expect_readout_change(flight, second, (0, 222, 110, 238), "altitude")
+        session.keys(window, "Up", "KP_Up", "Down", "Prior", "Prior", "KP_Next", "a")
+        for command in ("climb", "climb", "descend", "speed-up", "speed-up", "speed-down", "autopilot"):
+            flight.command(command)
+        session.keys(window, "ctrl+Up", "alt+a")
+        flight.wait_into(3)
+        flight.expect_frame(3, "the flying keys")
+        check(session.title(window) == MAIN_TITLE, f"the title at the flown time is {session.title(window)!r}")
 
         # Take-off is confirmed in the eleventh tick above 30 kt, at a clock of 36044 s: 10 h 0 min.
         logbook = os.path.join(session.data_dir, "logbook.txt")
@@ -408,6 +429,247 @@ def route_file_at_path_length(data_dir, length):
     return os.path.relpath(os.path.join(folder, name), data_dir)
 
 
+def main_window_titled(session, title):
+    return session.wait_window(re.escape(title))
+
+
+def start_with(session, args, cwd=None, **extra_env):
+    """The program with a command line, started from cwd (default: the data folder)."""
+    session.program_log = os.path.join(session.work_dir, "program.log")
+    session.started_at = time.monotonic()
+    session.program = subprocess.Popen([*session.tools.program, *args], cwd=cwd or session.data_dir,
+                                       env=session.environment(**extra_env), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=open(session.program_log, "wb"))
+
+
+# A zone whose limits lie just above the fixture's 1500 ft, around the start, alone on the map, and
+# its outline's colour by where the aircraft is.
+THIN_ZONE = "THIN TRA - X G 1600 1700 57.7300 11.8700 57.7300 11.9500 57.6800 11.9500 57.6800 11.8700\n"
+ZONE_COLOURS = {"below": BLUE, "inside": (255, 0, 0), "above": BLACK}
+# Where only the zones draw in that folder: below the map width readout, right of the Route
+# button, above the readouts.
+ZONE_AREA = (40, 45, 220, 215)
+
+
+def zone_colours(picture):
+    area = picture.crop(*ZONE_AREA)
+    colours = {area.pixel(x, y) for y in range(area.height) for x in range(area.width)}
+    return {where for where, colour in ZONE_COLOURS.items() if colour in colours}
+
+
+def scenario_time(tools, name):
+    """Time as the user lets it run: faster and slower in steps, paused and going on, told in the
+    title; and at the time factor the keys given, a climb through a zone shows on the map."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        with open(os.path.join(session.data_dir, "zones.txt"), "w") as zones:
+            zones.write(THIN_ZONE)
+        with open(os.path.join(session.data_dir, "waypoints.txt"), "w") as waypoints:
+            waypoints.write("FAR 10.0000 10.0000 A\n")
+        flight = Flight(session, None)
+        start_with(session, ["--time-factor", "16"])
+        flight.window = window = main_window_titled(session, MAIN_TITLE + " - \u00d716")
+        session.move_pointer_away()
+
+        # Paused, no tick comes: the latitude changes with every tick of the flight at 110 kt.
+        session.keys(window, "p")
+        wait_for("the title to say paused", lambda: session.title(window) == MAIN_TITLE + " - paused", 2)
+        time.sleep(0.3)
+        held = flight.client_picture()
+        time.sleep(0.6)  # more than two ticks at x16
+        check(not flight.client_picture().differences(held), "a tick ran while the time was paused")
+        # A step of time goes on from the pause.
+        session.keys(window, "bracketright")
+        wait_for("the title to say x32", lambda: session.title(window) == MAIN_TITLE + " - \u00d732", 2)
+        flight.wait_picture("a tick after the pause", lambda p: p.differences(held), timeout_s=2)
+        session.keys(window, "bracketleft", "bracketleft", "bracketleft", "bracketleft", "bracketleft",
+                     "bracketleft")
+        wait_for("the title at x1", lambda: session.title(window) == MAIN_TITLE, 2)
+        session.keys(window, "Pause")
+        wait_for("the title to say paused", lambda: session.title(window) == MAIN_TITLE + " - paused", 2)
+        session.keys(window, *["bracketright"] * 4, "Pause", "Pause")
+        wait_for("the title at x16", lambda: session.title(window) == MAIN_TITLE + " - \u00d716", 2)
+
+        # Stopped over the ground (a speed of 0), the aircraft climbs into the zone and above it.
+        session.keys(window, *["Next"] * 10)
+        for keys, where in ((["Next"], "below"), (["Up"], "inside"), (["Up", "Up"], "above")):
+            session.keys(window, *keys)
+            flight.wait_picture(f"the zone drawn as {where} it", lambda p: zone_colours(p) == {where}, timeout_s=2)
+        close_and_expect_exit(session, flight)
+
+
+def scenario_landing(tools, name):
+    """Slowed to a stop by its key, the aircraft lands: the logbook holds the take-off and the
+    landing, each confirmed in the eleventh tick, at 64 times the speed."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        start_with(session, ["--time-factor", "64"])
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+
+        def entries():
+            if not os.path.exists(logbook):
+                return []
+            with open(logbook, "rb") as lines:
+                return lines.read().splitlines(keepends=True)
+        # The fixture's aircraft starts at 110 kt and takes off in tick 11, at 10 h 0 min.
+        wait_for("the take-off in the logbook", lambda: entries() == [b"Start 10 0\r\n"], 11 * TICK_S / 64 + 5, 0.05)
+        session.keys(window, *["Next"] * 11)
+        wait_for("the landing in the logbook", lambda: len(entries()) == 2, 11 * TICK_S / 64 + 5, 0.05)
+        check(re.fullmatch(rb"Start 10 \d+\r\n", entries()[1]), f"the logbook holds {entries()}")
+        session.send_close_request(window)
+        check(session.wait_exit() == 0, "the flight did not end with 0 after a close request")
+
+
+def demo_dir(tools):
+    return os.path.normpath(os.path.join(tools.fixture_dir, "..", "..", "..", "demo"))
+
+
+def gpsbabel_fixes(path):
+    """The fixes of an IGC file as GPSBabel reads them: latitude, longitude, altitude and time."""
+    result = subprocess.run(["gpsbabel", "-t", "-i", "igc", "-f", path, "-x", "track,name=GNSSALTTRK", "-o",
+                             "unicsv,utc=0", "-F", "-"], capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0, f"GPSBabel cannot read {path}: {result.stderr.strip()}")
+    lines = result.stdout.splitlines()
+    check(lines and lines[0] == "No,Latitude,Longitude,Altitude,Date,Time", f"GPSBabel wrote {lines[:1]}")
+    return [line.split(",")[1:] for line in lines[1:]]
+
+
+def scenario_autopilot_track(tools, name):
+    """The demo route flown on the autopilot at 64 times the speed, from the command line, with its
+    track kept: the track is the headless program's for the same start, as far as it was flown."""
+    with Session(tools, name) as session:
+        shutil.copytree(demo_dir(tools), session.data_dir)
+        # Started beside the data folder: the paths are taken from where the program starts.
+        start_with(session, ["--time-factor", "64", "--route", "data/B_tour.txt", "--autopilot", "--track",
+                             "flight.igc", "data"], cwd=session.work_dir)
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        # The autopilot takes over from the take-off in tick 11 and turns at ROXA in tick 50, which
+        # the track readout shows: 4 s or so at x64.
+        flight = Flight(session, None)
+        flight.window = window
+        session.move_pointer_away()
+        track_cell = (184, 236, 228, 252)  # the readout's text, without the map beside it
+        straight_on = flight.wait_picture("the first tick's track readout",
+                                          lambda p: p.crop(*track_cell).box_of(BLACK)).crop(*track_cell)
+        flight.wait_picture("the turn at ROXA", lambda p: p.crop(*track_cell).differences(straight_on), timeout_s=20)
+        time.sleep(0.6)  # through the turn, 28 degrees in 7 ticks
+        session.send_close_request(window)
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        no_toolkit_complaints(session)
+        track = os.path.join(session.work_dir, "flight.igc")
+        check(not os.path.exists(track + ".part"), "the track's temporary file was left")
+        flown = gpsbabel_fixes(track)
+        check(len(flown) >= 50, f"the track holds {len(flown)} fixes, not those up to the turn at ROXA")
+
+        expected_dir = os.path.join(session.work_dir, "headless")
+        shutil.copytree(demo_dir(tools), expected_dir)
+        with open(os.path.join(session.work_dir, "events.txt"), "w") as events:
+            events.write("1 route B_tour.txt\n1 autopilot\n")
+        subprocess.run([tools.headless, "--dir", expected_dir, "--ticks", str(len(flown)), "--events",
+                        os.path.join(session.work_dir, "events.txt"), "--track",
+                        os.path.join(session.work_dir, "expected.igc")], check=True, capture_output=True, timeout=60)
+        expected = gpsbabel_fixes(os.path.join(session.work_dir, "expected.igc"))
+        check(flown == expected, f"the track differs from the headless flight's: {len(flown)} fixes, first "
+              f"different: {next((a, b) for a, b in zip(flown, expected) if a != b) if flown != expected else ''}")
+        check(abs(bearing(flown[0], flown[1]) - bearing(flown[-2], flown[-1])) > 10,
+              "the aircraft flew straight on: the autopilot did not steer")
+
+
+def bearing(fix, next_fix):
+    """The direction from one fix to the next in degrees, as a flat map near them shows it."""
+    latitude, longitude = float(fix[0]), float(fix[1])
+    north = float(next_fix[0]) - latitude
+    east = (float(next_fix[1]) - longitude) * math.cos(math.radians(latitude))
+    return math.degrees(math.atan2(east, north)) % 360
+
+
+def scenario_track_error(tools, name):
+    """A track that cannot be put in place at the end is told in a box once the window has gone."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        start_with(session, ["--time-factor", "64", "--track", "flight.igc"])
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        track = os.path.join(session.data_dir, "flight.igc")
+        os.makedirs(os.path.join(track, "in the way"))
+        session.send_close_request(window)
+        box = session.wait_window("Track error")
+        check(not session.visible_windows(MAIN_TITLE + ".*"), "the box came before the main window had gone")
+        text = box_text(session, box)
+        check(text == f"cannot write {track}", f"the box says {text!r}")
+        session.keys(box, "Return")
+        status = session.wait_exit()
+        check(status == 2, f"the program ended with {status} after a track that was not written, not 2")
+        check(session.program_errors() == f"simulator_pc: cannot write {track}\n",
+              f"standard error says {session.program_errors()!r}")
+        check(sorted(os.listdir(session.data_dir)) == sorted(os.listdir(tools.fixture_dir) + ["flight.igc"]),
+              f"the folder holds {sorted(os.listdir(session.data_dir))}")
+
+
+def scenario_command_line(tools, name):
+    """What the command line asks for, and a wrong one: status 2 with the reason and a hint."""
+    for args, status, stdout_start in ((["--help"], 0, "usage: simulator_pc"), (["-h"], 0, "usage: simulator_pc"),
+                                       (["--version"], 0, "simulator_pc ")):
+        result = subprocess.run([*tools.program, *args], capture_output=True, text=True, timeout=10)
+        check(result.returncode == status and result.stdout.startswith(stdout_start) and not result.stderr,
+              f"{args}: status {result.returncode}, standard output {result.stdout[:40]!r}, error {result.stderr!r}")
+    check("--user-data" in subprocess.run([*tools.program, "--help"], capture_output=True, text=True).stdout,
+          "--help does not tell of --user-data")
+    bad_lines = [(["--bogus"], "unknown option --bogus"),
+                 (["--time-factor", "3"], "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"),
+                 (["--track", "flight.txt"], "--track needs a file named .igc or .gpx, not 'flight.txt'"),
+                 (["--autopilot=yes"], "--autopilot takes no value"),
+                 (["--route"], "--route needs a value"),
+                 (["one", "two"], "unexpected argument 'two': the data folder is one"),
+                 (["--user-data", "one"], "--user-data and a data folder (one) cannot both be given")]
+    for args, reason in bad_lines:
+        result = subprocess.run([*tools.program, *args], capture_output=True, text=True, timeout=10)
+        expected = f"simulator_pc: ERROR: {reason}\nTry 'simulator_pc --help' for the options.\n"
+        check(result.returncode == 2 and result.stderr == expected and not result.stdout,
+              f"{args}: status {result.returncode}, standard error {result.stderr!r}")
+    # A data folder that is not there, with a display to fly on.
+    with Session(tools, name) as session:
+        start_with(session, [os.path.join(session.work_dir, "missing")], cwd=session.work_dir)
+        # Told in a box too, as a start from the desktop menu has no terminal.
+        box = session.wait_window("simulator_pc")
+        text = box_text(session, box)
+        check(text.startswith(f"cannot use the data folder {session.work_dir}/missing"), f"the box says {text!r}")
+        session.keys(box, "Return")
+        status = session.wait_exit()
+        errors = session.program_errors()
+        check(status == 2 and errors.startswith(f"simulator_pc: cannot use the data folder {session.work_dir}/missing"),
+              f"a missing data folder: status {status}, standard error {errors!r}")
+
+
+def scenario_user_data(tools, name):
+    """--user-data, as the desktop menu starts the program: the first time the folder is made and
+    filled with the demo; later it is the user's, and a box tells which folder lacks its waypoints."""
+    with Session(tools, name) as session:
+        xdg = os.path.join(session.work_dir, "xdg")
+        folder = os.path.join(xdg, "simulator_pc")
+        start_with(session, ["--user-data"], cwd=session.work_dir, XDG_DATA_HOME=xdg)
+        window = main_window_titled(session, MAIN_TITLE)
+        demo = demo_dir(tools)
+        for file in os.listdir(demo):
+            with open(os.path.join(demo, file), "rb") as original, open(os.path.join(folder, file), "rb") as copied:
+                check(original.read() == copied.read(), f"{file} is not the demo's")
+        session.send_close_request(window)
+        check(session.wait_exit() == 0, "the first flight did not end with 0")
+        check(sorted(os.listdir(folder)) == sorted(os.listdir(demo)), f"the folder holds {sorted(os.listdir(folder))}")
+
+        os.remove(os.path.join(folder, "waypoints.txt"))
+        start_with(session, ["--user-data"], cwd=session.work_dir, XDG_DATA_HOME=xdg)
+        box = session.wait_window("Waypoint errors")
+        text = box_text(session, box)
+        check(text == f"No waypoints in {folder}", f"the box says {text!r}")
+        session.keys(box, "Return")
+        window = main_window_titled(session, MAIN_TITLE)
+        session.send_close_request(window)
+        check(session.wait_exit() == 0, "the second flight did not end with 0")
+        check(not os.path.exists(os.path.join(folder, "waypoints.txt")), "the user's folder was filled again")
+
+
 def scenario_hidpi(tools, name):
     """At a display scale of 2 every pixel of the map is a sharp 2 x 2 square, and clicks land on
     the buttons where they are drawn."""
@@ -453,6 +715,12 @@ SCENARIOS = {
     "logbook_kept": scenario_logbook_kept,
     "route": scenario_route,
     "hidpi": scenario_hidpi,
+    "time": scenario_time,
+    "landing": scenario_landing,
+    "autopilot_track": scenario_autopilot_track,
+    "track_error": scenario_track_error,
+    "command_line": scenario_command_line,
+    "user_data": scenario_user_data,
     "no_display": scenario_no_display,
     "logbook_lost_at_the_end": scenario_logbook_lost_at_the_end,
     "close_with_a_dialog_open": scenario_close_with_a_dialog_open,

@@ -107,6 +107,7 @@ bool any_window_shown() {
 class AutomaticQuit : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(open_display());
         reset_records();
         for (const auto& file : std::filesystem::directory_iterator(SIMPC_DESKTOP_FIXTURE)) {
             std::filesystem::copy(file.path(), dir.path());

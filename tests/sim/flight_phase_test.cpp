@@ -152,4 +152,17 @@ TEST_F(FlightPhaseTest, TheLogbookStaysInTheFolderItWasPlacedIn) {
     EXPECT_FALSE(std::filesystem::exists("elsewhere/logbook.txt"));
 }
 
+// A folder whose name holds a letter beyond ASCII (here in code page 1252 and Latin-1 alike, as
+// a Windows user's folder "Jörg" is): the logbook is written there, named as fopen takes it.
+TEST_F(FlightPhaseTest, TheLogbookIsWrittenInAFolderWithALetterBeyondAscii) {
+    const std::filesystem::path folder("d\xE4t\xE4");
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    place_logbook_in_working_folder();
+    fly(11, 100);
+    std::filesystem::current_path("..");
+    EXPECT_TRUE(logbook.unwritten.empty()) << "kept: " << logbook.path;
+    EXPECT_TRUE(std::filesystem::exists(folder / logbook_file_name));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@ its own when none is given).
 usage: desktop_under_wine.py SCENARIO --program WINE_RUNNER... EXE --headless H --fixture DIR
                              [--read-box WINE_RUNNER... read_message_box.exe]
 
+The scenarios of the command line, the keys and the track start the program with options of their own.
+
 Where things must be drawn comes from the Linux headless program at the same client size: Wine's
 stand-in for the dialog font makes the client area wider than the 240 x 270 pixels of Windows,
 and the map follows the client size. Only pixels on the middle of lines and inside the plain
@@ -12,7 +14,9 @@ fills are probed, so that the line drawing of Windows and of our software surfac
 in every pixel.
 """
 
+import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,15 +36,18 @@ TEMPLATE_UNITS = (160, 166)
 FILE_LIST = (120, 40, 600, 250)
 # What the Windows surface writes when a GDI object cannot be released.
 RELEASE_FAILURE = "could not be released"
+# How long a program under Wine may take to end once it has been told to: seconds when the machine
+# is idle, many more while the other tests of the stage load it.
+WINE_EXIT_S = 60
 
 
 class WineFlight(Flight):
     """The program under Wine: its window is its client area, with no frame of Wine's own, at the
     template's place; the first tick is the first sky seen in it."""
 
-    def start(self):
+    def start(self, title=MAIN_TITLE):
         self.session.start_program()
-        self.window = self.session.wait_window(MAIN_TITLE, timeout_s=30)
+        self.window = self.session.wait_window(title, timeout_s=30)
         self.left, self.top, self.width, self.height = self.session.geometry(self.window)
         x, y = SKY_PROBE
         wait_for("the sky of the first tick", lambda: self.session.screenshot(self.left + x, self.top + y, 1, 1)
@@ -73,7 +80,7 @@ def no_release_failures(session):
 
 
 def expect_exit_after_close(session, flight):
-    status = session.wait_exit(15)
+    status = session.wait_exit(WINE_EXIT_S)
     check(status == 0, f"exit status {status} after the close request, not 0")
     check(not session.visible_windows(MAIN_TITLE), "the window stays after the close request")
     no_release_failures(session)
@@ -231,9 +238,214 @@ def scenario_logbook(tools, name):
         check(os.path.isdir(logbook) and not os.listdir(logbook), "the logbook's place was changed")
 
 
+def with_arguments(tools, *arguments):
+    """The tools, with the program started with these arguments."""
+    return argparse.Namespace(**{**vars(tools), "program": tools.program + list(arguments)})
+
+
+def timed_title(time_shown):
+    """The main window's title with the time as the program tells it: "x8" or "paused"."""
+    return f"{MAIN_TITLE} - {time_shown}"
+
+
+# The title of the main window whatever the time, as xdotool searches for it.
+ANY_MAIN_TITLE = re.escape(MAIN_TITLE) + "( - .*)?"
+TIMES = "\u00d7"  # the multiplication sign of the title, in the window's Unicode title
+
+
+def answer_box(tools, session, caption):
+    """Reads the box of the caption and answers it with Return; what it says."""
+    box = session.wait_window(caption, timeout_s=30)
+    said = read_box(tools, session, caption)
+    session.xdotool("key", "--window", str(box), "Return")
+    return said
+
+
+def read_track(path):
+    """GPSBabel's reading of a GPX track: (latitude, longitude, altitude in metres, time) a fix."""
+    result = subprocess.run(["gpsbabel", "-t", "-i", "gpx", "-f", path, "-o", "unicsv,utc=0", "-F", "-"],
+                            capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0, f"GPSBabel cannot read {path}: {result.stderr.strip()}")
+    lines = result.stdout.splitlines()
+    check(lines and lines[0] == "No,Latitude,Longitude,Altitude,Date,Time", f"GPSBabel read {result.stdout!r}")
+    return [(float(f[1]), float(f[2]), float(f[3]), f[4] + " " + f[5]) for f in (line.split(",") for line in lines[1:])]
+
+
+def headless_track(tools, session, events, name):
+    """The track that the headless program flies in the session's data with the events."""
+    run_dir = os.path.join(session.work_dir, name)
+    shutil.copytree(session.data_dir, os.path.join(run_dir, "data"), ignore=shutil.ignore_patterns("logbook.txt"))
+    events_path = os.path.join(run_dir, "events.txt")
+    with open(events_path, "w") as events_file:
+        events_file.writelines(f"{tick} {command}\n" for tick, command in events)
+    track = os.path.join(run_dir, "flight.gpx")
+    subprocess.run([tools.headless, "--dir", os.path.join(run_dir, "data"), "--ticks", "300", "--events", events_path,
+                    "--track", track], check=True, capture_output=True, timeout=60)
+    return read_track(track)
+
+
+def scenario_options(tools, name):
+    """The command line: a bad option is told in a box with the usage and ends the program with
+    exit status 2; --help shows the usage in a box and ends with 0; a track that cannot be put in
+    place at the end is told in a box "Track error" and ends with 2."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        refused = "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"
+        for arguments, status, told in ((["--time-factor", "3"], 2, refused), (["--help"], 0, "usage: simulator_pc")):
+            session.tools = with_arguments(tools, *arguments)
+            session.start_program()
+            said = answer_box(tools, session, "simulator_pc")
+            check(told in said and "--autopilot" in said, f"for {arguments} the box says {said!r}")
+            check(session.wait_exit(WINE_EXIT_S) == status, f"exit status {session.program.returncode} for {arguments}")
+            check(not session.visible_windows(ANY_MAIN_TITLE), f"a window was shown for {arguments}")
+
+        # A folder where the track is to go: the track kept beside it cannot take its place.
+        os.makedirs(os.path.join(session.data_dir, "blocked.gpx", "inside"))
+        session.tools = with_arguments(tools, "--track", "blocked.gpx")
+        flight = WineFlight(session, None)
+        flight.start()
+        flight.close()
+        said = answer_box(tools, session, "Track error")
+        blocked = os.path.join(session.data_dir, "blocked.gpx")
+        check(said == f"cannot write {windows_path(blocked)}\n", f"the track's box says {said!r}")
+        check(not os.path.exists(blocked + ".part"), "the track kept beside its place is left behind")
+        check(session.wait_exit(WINE_EXIT_S) == 2, f"exit status {session.program.returncode} after the track error, not 2")
+        no_release_failures(session)
+
+
+def band_of(trace, word):
+    """Where the readout that starts with the word is drawn: its text's left and top."""
+    places = [(int(f[1]), int(f[2])) for f in trace if f[0] == "text" and f[3] == '"' + word]
+    check(len(places) == 1, f"the headless program draws the readout {word} {len(places)} times")
+    return places[0]
+
+
+def scenario_keys(tools, name):
+    """The keys on an aircraft flying north at 300 kt: ] and [ change the time factor and P pauses,
+    as the title tells; while paused no tick runs, and Up and Down change the altitude readout at
+    once and only it, PageUp the ground speed's; P again lets the time run; Ctrl+O opens the
+    open-file dialog. The track tells the altitude and the speed that the keys gave."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        simul = os.path.join(session.data_dir, "simul.txt")
+        with open(simul) as data:
+            lines = data.read().splitlines()
+        check(lines[8:10] == ["Speed", "0"], f"the fixture's ground speed is not where it was: {lines}")
+        lines[9] = "300"
+        with open(simul, "w") as data:
+            data.write("\n".join(lines) + "\n")
+        session.tools = with_arguments(tools, "--time-factor", "8", "--track", "keys.gpx")
+        flight = WineFlight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start(title=ANY_MAIN_TITLE)
+        trace = flight.headless.trace(1, [])
+        altitude_at, speed_at = band_of(trace, "ALT"), band_of(trace, "GS")
+
+        def client():
+            return session.screenshot(flight.left, flight.top, flight.width, flight.height)
+
+        def picture_unlike(before, what):
+            def probe():
+                picture = client()
+                return picture if picture.data != before.data else None
+            return wait_for(what, probe, 5)
+
+        def expect_title(time_shown):
+            wanted = timed_title(time_shown)
+            wait_for(f"the title {wanted!r}", lambda: session.title(window) == wanted, 5)
+
+        def changed_only_in(before, after, what, left, right, top):
+            """The pixels that differ lie in the row of readouts at top, between left and right."""
+            differing = after.differences(before)
+            outside = [(x, y) for (x, y) in differing if not (left <= x < right and top <= y < top + 20)]
+            check(differing and not outside, f"{what}: {len(differing)} pixels changed, {outside[:3]} elsewhere")
+
+        expect_title(TIMES + "8")
+        picture_unlike(client(), "a tick at x8")
+        session.keys(window, "bracketright")
+        expect_title(TIMES + "16")
+        session.keys(window, "bracketleft", "bracketleft")
+        expect_title(TIMES + "4")
+        session.keys(window, "p")
+        expect_title("paused")
+        still = client()
+        time.sleep(1.5)  # a tick and a half at x4
+        check(client().data == still.data, "a tick ran while the time was paused")
+
+        session.keys(window, "Up")
+        climbed = picture_unlike(still, "the altitude readout after Up")
+        changed_only_in(still, climbed, "Up", altitude_at[0], speed_at[0], altitude_at[1])
+        session.keys(window, "Down")
+        wait_for("the altitude readout as it was after Down", lambda: client().data == still.data, 5)
+        session.keys(window, "Up")
+        wait_for("the altitude readout after Up again", lambda: client().data == climbed.data, 5)
+        session.keys(window, "Prior")
+        faster = picture_unlike(climbed, "the ground speed readout after PageUp")
+        changed_only_in(climbed, faster, "PageUp", speed_at[0], flight.width, speed_at[1])
+
+        session.keys(window, "p")
+        expect_title(TIMES + "4")
+        picture_unlike(faster, "a tick after the pause")
+        # Ctrl+O is the Route button: the open-file dialog, cancelled here, and then no route.
+        session.keys(window, "ctrl+o")
+        chooser = session.wait_window(CHOOSER_TITLE)
+        session.keys(chooser, "Escape")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        said = answer_box(tools, session, ROUTE_ERROR)
+        check(said == "No route\n", f"after the cancelled open-file dialog the box says {said!r}")
+        flight.close()
+        expect_exit_after_close(session, flight)
+
+        fixes = read_track(os.path.join(session.data_dir, "keys.gpx"))
+        # The first tick, the one waited for before the keys, and one after the pause.
+        check(len(fixes) >= 3, f"the track holds {len(fixes)} fixes")
+        altitudes = (fixes[0][2], fixes[-1][2])
+        check(abs(altitudes[0] - 1500 * 0.3048) < 0.06 and abs(altitudes[1] - 1600 * 0.3048) < 0.06,
+              f"the track climbs from {altitudes[0]} m to {altitudes[1]} m, not from 1500 ft to 1600 ft")
+        first_step, last_step = fixes[1][0] - fixes[0][0], fixes[-1][0] - fixes[-2][0]
+        check(abs(last_step / first_step - 310 / 300) < 0.003,
+              f"a tick's step north grows from {first_step} to {last_step} degrees, not as 300 kt to 310 kt")
+
+
+def scenario_track(tools, name):
+    """A flight started from the command line on the route by the autopilot, 64 times as fast:
+    the take-off of tick 11 comes within seconds, and the track written at the close holds the
+    fixes that the headless program flies with the same route and autopilot from the first tick,
+    which those without the autopilot are not."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        session.tools = with_arguments(tools, "--track", "flight.gpx", "--route", "B_route.txt", "--autopilot",
+                                       "--time-factor", "64")
+        flight = WineFlight(session, None)
+        window = flight.start(title=ANY_MAIN_TITLE)
+        check(session.title(window) == timed_title(TIMES + "64"), f"the title is {session.title(window)!r}")
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+
+        def took_off():
+            return os.path.exists(logbook) and "Start" in open(logbook, errors="replace").read()
+        wait_for("the take-off in tick 11", took_off, 10, 0.1)
+        time.sleep(2)  # some 30 ticks more, on the route
+        flight.close()
+        expect_exit_after_close(session, flight)
+
+        flown = read_track(os.path.join(session.data_dir, "flight.gpx"))
+        check(len(flown) > 11, f"the track holds {len(flown)} fixes, fewer than the ticks to the take-off")
+        on_route = headless_track(tools, session, [(1, "route B_route.txt"), (1, "autopilot")], "autopilot")
+        by_hand = headless_track(tools, session, [(1, "route B_route.txt")], "no-autopilot")
+        check(len(on_route) >= len(flown), f"the headless program flew {len(on_route)} ticks, fewer than the window")
+        turned = next((i for i, (a, b) in enumerate(zip(on_route, by_hand)) if a != b), None)
+        print(f"{len(flown)} fixes flown; the autopilot's first turn shows in fix {turned}")
+        different = [i for i, (shown, expected) in enumerate(zip(flown, on_route)) if shown != expected]
+        check(not different, f"the track differs from the headless program's from fix {different[:1]}: "
+              f"{flown[different[0]] if different else ''} against {on_route[different[0]] if different else ''}")
+        check(flown != by_hand[:len(flown)], "the track is the one flown without the autopilot")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "logbook": scenario_logbook,
+    "options": scenario_options,
+    "keys": scenario_keys,
+    "track": scenario_track,
 }
 
 if __name__ == "__main__":

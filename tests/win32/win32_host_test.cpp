@@ -17,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/time_control.h"
+#include "hosts/win32/win32_command_line.h"
+#include "hosts/win32/win32_keys.h"
 #include "hosts/win32/win32_program.h"
 #include "hosts/win32/win32_surface.h"
 #include "platform/dialog_1001.h"
+#include "platform/messages.h"
 #include "platform/platform.h"
 #include "state/records.h"
 #include "support/scratch_dir.h"
@@ -191,6 +195,8 @@ struct DialogRun {
     int timer_messages = 0;
     std::vector<WPARAM> timer_ids;
     int end_after_timers = 3;
+    std::vector<WORD> commands;  // the controls' and the keys' commands, not the notifications
+    std::string title_at_end;
 };
 DialogRun* current_run = nullptr;
 
@@ -202,9 +208,15 @@ INT_PTR CALLBACK test_dialog_procedure(HWND window, UINT message, WPARAM word_pa
         case WM_TIMER:
             current_run->timer_ids.push_back(word_parameter);
             if (++current_run->timer_messages == current_run->end_after_timers) {
+                char title[128] = {};
+                GetWindowTextA(window, title, sizeof title);
+                current_run->title_at_end = title;
                 platform::stop_timer(window_of(window), 1);
                 platform::end_dialog(window_of(window), 7);
             }
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(word_parameter) == 0) current_run->commands.push_back(LOWORD(word_parameter));
             return TRUE;
         default:
             return FALSE;
@@ -389,6 +401,76 @@ TEST_F(OpenFileDialog, GivesNothingWhenCancelled) {
     answer_with(std::nullopt);
     EXPECT_EQ(platform::ask_open_file(nullptr, "Open Route File", ".txt", "B*.txt"), std::nullopt);
     EXPECT_TRUE(seen);
+}
+
+// ---- The command line and the keys ----
+
+TEST(CommandLine, IsSplitAsTheSystemSplitsItAndEachWordTakenInTheAnsiCodePage) {
+    struct Case {
+        const wchar_t* line;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {L"simulator_pc.exe", {}},
+        {L"\"C:\\Program Files\\simulator_pc.exe\" --track \"my flight.gpx\" demo",
+         {"--track", "my flight.gpx", "demo"}},
+        {L"simulator_pc.exe --route=B_tour.txt \"\"", {"--route=B_tour.txt", ""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words;
+        std::string error;
+        EXPECT_TRUE(ansi_command_line_words(c.line, words, error)) << error;
+        EXPECT_EQ(words, c.words);
+    }
+    if (GetACP() == 1252) {
+        std::vector<std::string> words;
+        std::string error;
+        EXPECT_TRUE(ansi_command_line_words(L"simulator_pc.exe K\u00f6ping", words, error)) << error;
+        EXPECT_EQ(words, std::vector<std::string>{"K\xF6ping"});
+    }
+}
+
+TEST(CommandLine, RefusesACharacterTheCodePageHasNotRatherThanTakeALookAlike) {
+    if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page has every character";
+    // The full-width solidus, which the system's best fit would make a folder separator.
+    std::vector<std::string> words;
+    std::string error;
+    EXPECT_FALSE(ansi_command_line_words(L"simulator_pc.exe demo --track ..\uFF0F..\uFF0Fflight.gpx", words, error));
+    EXPECT_EQ(error, "argument 3 holds a character that the system's code page " + std::to_string(GetACP()) +
+                         " has not");
+}
+
+// The keys in the dialog's own loop: posted to one of its buttons, as the keyboard delivers
+// them to the focus. The box owned by no window keeps its keys.
+TEST(Keys, AreTheDialogsCommandsAndTimeStepsButReturnStaysItsOwnAndABoxKeepsItsKeys) {
+    ASSERT_TRUE(install_key_filter());
+    time_control = {};
+    DialogRun run;
+    run.end_after_timers = 1;
+    run.on_init = [&](HWND window) {
+        take_keys_of(window);
+        answer_from_timer([] {
+            HWND box = FindWindowA("#32770", "Keys");
+            if (box == nullptr) return false;
+            PostMessageA(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_PRIOR, 0);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        platform::show_message_box("PageUp here is the box's", "Keys");
+        HWND button = GetDlgItem(window, control::zoom_out);
+        for (const WPARAM key : {WPARAM{VK_PRIOR}, WPARAM{VK_UP}, WPARAM{'A'}, WPARAM{VK_OEM_6}, WPARAM{VK_RETURN}}) {
+            PostMessageA(button, WM_KEYDOWN, key, 0);
+        }
+        PostMessageA(window, WM_TIMER, 1, 0);  // after the keys: the end
+    };
+    const INT_PTR result = run_dialog(run);
+    remove_key_filter();
+    EXPECT_EQ(result, 7);
+    // Return is the dialog's hidden OK command, as the dialog manager gives it.
+    EXPECT_EQ(run.commands, (std::vector<WORD>{control::speed_up, control::climb, control::autopilot, control::ok}));
+    EXPECT_EQ(time_control.factor, 2);
+    EXPECT_EQ(run.title_at_end, std::string(dialog_1001::caption) + " - \xD7" "2");
+    time_control = {};
 }
 
 // ---- Drawing on a device context ----

@@ -1,8 +1,10 @@
 // Pointer and keyboard on the map: the buttons of the template are areas over it, with hover and
 // press feedback drawn over the picture, and the keys a desktop user tries first.
 #include <cmath>
+#include <variant>
 
 #include "hosts/common/dialog_layout.h"
+#include "hosts/common/time_control.h"
 #include "hosts/gtk/gtk_window.h"
 #include "platform/messages.h"
 
@@ -110,13 +112,21 @@ void flash_button(Window* window, uint16_t button) {
     gtk_widget_queue_draw(window->map_area);
 }
 
-// The keys a desktop user tries first: plus and minus zoom, the arrows turn, Ctrl+O opens a route.
-std::optional<uint16_t> shortcut_command(const GdkEventKey* event) {
+// What a key asks the time as it runs to do; the window's own, not the dialog's.
+enum class TimeStep { faster, slower, pause };
+
+using KeyAction = std::variant<uint16_t, TimeStep>;  // a command for the dialog, or a time step
+
+// The keys a desktop user tries first: plus and minus zoom, the arrows turn, climb and descend,
+// Page Up and Page Down change the speed, Ctrl+O opens a route, A the autopilot; ] and [ let the
+// time run faster or slower, P and Pause hold it and let it go on.
+std::optional<KeyAction> shortcut_action(const GdkEventKey* event) {
     const GdkModifierType modifiers = gtk_accelerator_get_default_mod_mask();
     const guint held = event->state & modifiers & ~GDK_SHIFT_MASK;  // plus needs Shift on many layouts
-    if (held == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_o) return control::route;
+    const guint key = gdk_keyval_to_lower(event->keyval);
+    if (held == GDK_CONTROL_MASK && key == GDK_KEY_o) return control::route;
     if (held != 0) return std::nullopt;
-    switch (event->keyval) {
+    switch (key) {
         case GDK_KEY_plus:
         case GDK_KEY_KP_Add: return control::zoom_in;
         case GDK_KEY_minus:
@@ -125,16 +135,44 @@ std::optional<uint16_t> shortcut_command(const GdkEventKey* event) {
         case GDK_KEY_KP_Left: return control::turn_left;
         case GDK_KEY_Right:
         case GDK_KEY_KP_Right: return control::turn_right;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up: return control::climb;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down: return control::descend;
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_KP_Page_Up: return control::speed_up;
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_KP_Page_Down: return control::speed_down;
+        case GDK_KEY_a: return control::autopilot;
+        case GDK_KEY_bracketright: return TimeStep::faster;
+        case GDK_KEY_bracketleft: return TimeStep::slower;
+        case GDK_KEY_p:
+        case GDK_KEY_Pause: return TimeStep::pause;
         default: return std::nullopt;
     }
 }
 
+void step_time(Window* window, TimeStep step) {
+    switch (step) {
+        case TimeStep::faster: run_time_faster(); break;
+        case TimeStep::slower: run_time_slower(); break;
+        case TimeStep::pause: toggle_pause(); break;
+    }
+    apply_time_control(window);
+}
+
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     Window* window = window_of(data);
-    const std::optional<uint16_t> command = shortcut_command(event);
-    if (!command) return FALSE;
-    flash_button(window, *command);
-    deliver(window, message::command, *command);
+    const std::optional<KeyAction> action = shortcut_action(event);
+    if (!action) return FALSE;
+    if (const TimeStep* step = std::get_if<TimeStep>(&*action)) {
+        step_time(window, *step);
+        return TRUE;
+    }
+    const uint16_t command = std::get<uint16_t>(*action);
+    // The commands that no button gives flash none.
+    if (button_rect(command)) flash_button(window, command);
+    deliver(window, message::command, command);
     return TRUE;
 }
 

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.h"
+#include "hosts/common/desktop_options.h"
+#include "hosts/common/time_control.h"
 #include "hosts/gtk/gtk_window.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -37,13 +39,46 @@ void make_texts_selectable(GtkWidget* area) {
     g_list_free(children);
 }
 
+// The timer's ticks in the main loop, each after the real time that its period of simulated time
+// takes as the time runs now.
+void schedule_timer(Window* window, uint32_t timer_id, int32_t simulated_period_ms) {
+    auto* tag = new TimerTag{window, timer_id};
+    window->timers[timer_id] = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(real_period_ms(simulated_period_ms)),
+        +[](gpointer data) -> gboolean {
+            const auto* timer = static_cast<TimerTag*>(data);
+            deliver(timer->window, message::timer, timer->timer_id);
+            return G_SOURCE_CONTINUE;
+        },
+        tag, +[](gpointer data) { delete static_cast<TimerTag*>(data); });
+}
+
+void unschedule_timers(Window* window) {
+    for (const auto& [id, source] : window->timers) g_source_remove(source);
+    window->timers.clear();
+}
+
 }  // namespace
 
 void forget_sources(Window* window) {
-    for (const auto& [id, source] : window->timers) g_source_remove(source);
-    window->timers.clear();
+    unschedule_timers(window);
+    window->timer_periods.clear();
     for (const auto& [source, id] : window->posted_timers) g_source_remove(source);
     window->posted_timers.clear();
+}
+
+void apply_time_control(Window* window) {
+    unschedule_timers(window);
+    if (!time_control.paused && !window->dialog_result) {
+        for (const auto& [id, period] : window->timer_periods) schedule_timer(window, id, period);
+    }
+    show_title(window);
+}
+
+void show_title(Window* window) {
+    if (window->toplevel == nullptr) return;
+    const std::string title = to_utf8(window_title(dialog_1001::caption, window->logbook_notice));
+    gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
 }
 
 namespace platform {
@@ -54,18 +89,12 @@ Surface* window_surface(Window* window) { return window->surface; }
 
 void start_timer(Window* window, uint32_t timer_id, int32_t period_ms) {
     stop_timer(window, timer_id);  // a timer started again with the same id starts anew
-    auto* tag = new TimerTag{window, timer_id};
-    window->timers[timer_id] = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, static_cast<guint>(period_ms),
-        +[](gpointer data) -> gboolean {
-            const auto* timer = static_cast<TimerTag*>(data);
-            deliver(timer->window, message::timer, timer->timer_id);
-            return G_SOURCE_CONTINUE;
-        },
-        tag, +[](gpointer data) { delete static_cast<TimerTag*>(data); });
+    window->timer_periods[timer_id] = period_ms;
+    if (!time_control.paused) schedule_timer(window, timer_id, period_ms);
 }
 
 void stop_timer(Window* window, uint32_t timer_id) {
+    window->timer_periods.erase(timer_id);
     const auto found = window->timers.find(timer_id);
     if (found == window->timers.end()) return;
     g_source_remove(found->second);
@@ -124,6 +153,8 @@ void show_message_box(std::string_view text, std::string_view caption) {
 std::optional<std::string> ask_open_file(Window* owner, std::string_view title, std::string_view filter_label,
                                          std::string_view filter_pattern) {
     if (owner->dialog_result) return std::nullopt;
+    // The route of the command line is the first answer, given without showing the chooser.
+    if (std::optional<std::string> route = take_route_answer()) return route;
     GtkWidget* chooser = gtk_file_chooser_dialog_new(to_utf8(title).c_str(), GTK_WINDOW(owner->toplevel),
                                                      GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
                                                      "_Open", GTK_RESPONSE_ACCEPT, nullptr);
@@ -151,10 +182,8 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view title, 
 void pause_ms(int32_t milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }
 
 void show_logbook_notice(Window* window, std::string_view notice) {
-    if (window->toplevel == nullptr) return;
-    std::string title(dialog_1001::caption);
-    if (!notice.empty()) title.append(" - ").append(notice);
-    gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
+    window->logbook_notice = notice;
+    show_title(window);
 }
 
 }  // namespace platform

@@ -94,7 +94,7 @@ void set_window_icon(GtkWidget* toplevel) {
 void build_window(Window& window) {
     window.toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* toplevel = GTK_WINDOW(window.toplevel);
-    gtk_window_set_title(toplevel, std::string(dialog_1001::caption).c_str());
+    show_title(&window);
     gtk_window_set_default_size(toplevel, dialog_1001::client_width_px, dialog_1001::client_height_px);
     const WindowPlace place = dialog_place();
     gtk_window_move(toplevel, place.x, place.y);
@@ -111,17 +111,21 @@ void build_window(Window& window) {
 
 }  // namespace
 
-int32_t run_main_dialog() {
-    prepare_program_entry();
-    // The toolkit gets no arguments to parse: the program takes none. Nor does it keep settings:
+bool open_display() {
+    // The toolkit gets no arguments to parse: the program parses its own. Nor does it keep settings:
     // what the file chooser would remember (its size, the sort order) stays within the run.
     g_set_prgname("simulator_pc");
     g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
-    if (!gtk_init_check(nullptr, nullptr)) return -1;
+    if (!gtk_init_check(nullptr, nullptr)) return false;
     // The class part of the X window class is the window class of the dialog template.
     gdk_set_program_class(std::string(dialog_1001::window_class).c_str());
     // Picking a route adds nothing to the desktop's list of recent files.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+    return true;
+}
+
+int32_t run_main_dialog(const DesktopOptions& options, std::string_view named_folder) {
+    prepare_program_entry(named_folder);
 
     Window window;
     the_window = &window;
@@ -131,11 +135,15 @@ int32_t run_main_dialog() {
     build_window(window);
 
     // The dialog is created hidden and shown once its initialisation is done: the pause and a
-    // missing-waypoints box come before the window appears.
+    // missing-waypoints box come before the window appears. The commands of the options come
+    // before the first tick, which the main loop runs.
     deliver(&window, message::init_dialog);
     if (!window.dialog_result) {
-        window.loop = g_main_loop_new(nullptr, FALSE);
         gtk_widget_show_all(window.toplevel);
+        send_start_commands(&window, options);
+    }
+    if (!window.dialog_result) {
+        window.loop = g_main_loop_new(nullptr, FALSE);
         g_main_loop_run(window.loop);
         g_main_loop_unref(window.loop);
         window.loop = nullptr;

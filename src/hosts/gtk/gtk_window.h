@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "hosts/common/desktop_options.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -22,10 +25,12 @@ struct Window {
     Surface* surface = nullptr;
     int32_t client_width = 0;
     int32_t client_height = 0;
-    std::map<uint32_t, guint> timers;         // timer id to its main-loop source
+    std::map<uint32_t, int32_t> timer_periods;  // timer id to the period of simulated time it was started with
+    std::map<uint32_t, guint> timers;         // timer id to its main-loop source, none while the time is paused
     std::map<guint, uint32_t> posted_timers;  // posted messages not yet delivered, by source
     GMainLoop* loop = nullptr;
     std::optional<int32_t> dialog_result;
+    std::string logbook_notice;  // as the core last told it, for the title
     // The message boxes and file choosers being shown, each in the loop of the one before.
     std::vector<GtkWidget*> open_dialogs;
 
@@ -51,6 +56,11 @@ int32_t deliver(platform::Window* window, uint32_t message_id, uintptr_t word_pa
 
 // The window services: no timer or posted tick of the window is left in the main loop.
 void forget_sources(platform::Window* window);
+// The time as it runs has changed: the timers start again at their real periods (none while paused),
+// and the title tells the new time.
+void apply_time_control(platform::Window* window);
+// The caption, the logbook notice and the time as it runs.
+void show_title(platform::Window* window);
 
 // The input: the buttons' feedback and shortcuts.
 void connect_input(platform::Window& window);
@@ -59,6 +69,10 @@ void draw_button_feedback(cairo_t* cr, const platform::Window& window);
 // pressed while it is open.
 void clear_button_feedback(platform::Window* window);
 
-// Creates the window, runs the dialog until it ends and returns its result; -1 when there is no
-// display to show it on.
-int32_t run_main_dialog();
+// Opens the display for the program's windows; false when there is none.
+bool open_display();
+
+// With the display open: creates the window, runs the dialog until it ends and returns its
+// result. The program entry is told the data folder that the user named, and the dialog is sent
+// the commands that the options ask for at the start.
+int32_t run_main_dialog(const DesktopOptions& options = {}, std::string_view named_folder = {});

@@ -1,15 +1,23 @@
-// simulator_pc: the simulator on the Linux desktop. It takes no arguments and no settings: the
-// data files in the working directory are all there is to configure.
+// simulator_pc: the simulator on the Linux desktop. The data files of its folder are all there is
+// to configure; the command line may name that folder, or the user's own, and how the flight starts.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "hosts/common/desktop_options.h"
 #include "hosts/gtk/gtk_window.h"
+#include "hosts/gtk/user_data_folder.h"
 
 namespace {
 
-// The exit status when there is no window to show: the dialog's results are 0 and 1.
-constexpr int no_display_status = 2;
+// A bad command line, no display, a data folder that cannot be used or a track that could not be
+// written: a status that no dialog result has, which are 0 and 1.
+constexpr int failure_status = 2;
+
+constexpr std::string_view track_error_caption = "Track error";
 
 bool given(const char* display) { return display != nullptr && *display != '\0'; }
 
@@ -25,13 +33,58 @@ std::string no_display_reason() {
     return reason;
 }
 
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "simulator_pc: %s\n", reason.c_str());
+    return failure_status;
+}
+
+// With a display, a start that cannot fly is told in a box too: a start from the desktop menu has
+// no terminal to read it on.
+int fail_in_box(const std::string& reason) {
+    platform::show_message_box(reason, desktop_program_name);
+    return fail(reason);
+}
+
+// The user's own data folder, made and filled with the demo the first time.
+bool prepare_user_data(std::string& folder, std::string& error) {
+    const std::optional<std::string> found = user_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!found) {
+        error = "cannot find your data folder: neither XDG_DATA_HOME nor HOME is an absolute folder";
+        return false;
+    }
+    folder = *found;
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return make_user_data_folder(folder, failed ? std::nullopt : demo_folder(program.string()), error);
+}
+
 }  // namespace
 
-int main() {
-    const int32_t result = run_main_dialog();
-    if (result < 0) {
-        std::fprintf(stderr, "simulator_pc: %s\n", no_display_reason().c_str());
-        return no_display_status;
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    DesktopOptions options;
+    DesktopRequest request = DesktopRequest::run;
+    std::string error;
+    if (!parse_desktop_command_line(words, true, options, request, error)) {
+        std::fprintf(stderr, "simulator_pc: ERROR: %s\nTry 'simulator_pc --help' for the options.\n", error.c_str());
+        return failure_status;
     }
-    return result;
+    if (request != DesktopRequest::run) {
+        const std::string text = request == DesktopRequest::help ? desktop_usage_text(true) : desktop_version_text();
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    // Nothing is made or written without a window to fly in.
+    if (!open_display()) return fail(no_display_reason());
+
+    std::string data_folder = options.dir.value_or("");
+    if (options.user_data && !prepare_user_data(data_folder, error)) return fail_in_box(error);
+    if (!start_desktop_run(options, data_folder, error)) return fail_in_box(error);
+    const int32_t result = run_main_dialog(options, data_folder);
+    const std::string track_error = finish_desktop_run();
+    if (track_error.empty()) return result;
+    // The window has gone, as with the logbook's box.
+    std::fprintf(stderr, "simulator_pc: %s\n", track_error.c_str());
+    platform::show_message_box(track_error, track_error_caption);
+    return failure_status;
 }

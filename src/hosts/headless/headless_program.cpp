@@ -11,6 +11,7 @@
 
 #include "app/main_dialog.h"
 #include "app/track_file.h"
+#include "hosts/common/command_line.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
@@ -36,19 +37,18 @@ constexpr int32_t animation_cs_per_tick = 4;
 std::string frame_path(const std::string& frames, int32_t tick) {
     char name[32];
     std::snprintf(name, sizeof name, "tick-%04d.png", tick);
-    return (fs::path(frames) / name).string();
+    return path_in_folder(frames, name);
 }
 
 // Output paths are taken relative to where the program was started, before it enters --dir.
 bool make_absolute(std::optional<std::string>& path, std::string& error) {
     if (!path) return true;
-    std::error_code failed;
-    const fs::path absolute = fs::absolute(*path, failed);
-    if (failed) {
-        error = "cannot place " + *path + ": the folder the program was started in is gone (" + failed.message() + ")";
+    const std::optional<std::string> placed = path_from_working_folder(*path);
+    if (!placed) {
+        error = "cannot place " + *path + ": the folder the program was started in is gone";
         return false;
     }
-    path = absolute.string();
+    path = placed;
     return true;
 }
 

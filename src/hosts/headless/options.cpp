@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/track_file.h"
+#include "hosts/common/command_line.h"
 
 namespace {
 
@@ -63,14 +64,10 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             error = "unexpected argument '" + word + "'";
             return false;
         }
-        // A long option's value may follow an equals sign in the same word.
-        const size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
-        const std::string name = word.substr(0, equals);
+        const OptionWord option_word = split_option_word(word);
+        const std::string& name = option_word.name;
         if (const std::optional<CommandLineRequest> text = text_request(name)) {
-            if (equals != std::string::npos) {
-                error = name + " takes no value";
-                return false;
-            }
+            if (!refuse_option_value(option_word, error)) return false;
             request = *text;
             return true;
         }
@@ -80,15 +77,7 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             return false;
         }
         std::string value;
-        if (equals != std::string::npos) {
-            value = word.substr(equals + 1);
-        } else if (i + 1 < words.size()) {
-            value = words[++i];
-        }
-        if (value.empty()) {
-            error = name + " needs a value";
-            return false;
-        }
+        if (!take_option_value(option_word, words, i, value, error)) return false;
         if (option->path != nullptr) {
             options.*option->path = value;
         } else if (!parse_count(value, option->smallest_count, (options.*option->count).emplace())) {

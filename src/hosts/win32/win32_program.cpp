@@ -1,11 +1,18 @@
+// The Windows program's run: the command line, the window class, the modal dialog on the core's
+// dialog procedure, and what is told once the dialog has ended.
 #include "hosts/win32/win32_program.h"
 
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main_dialog.h"
+#include "hosts/common/desktop_options.h"
 #include "hosts/common/end_of_run.h"
+#include "hosts/win32/win32_command_line.h"
+#include "hosts/win32/win32_keys.h"
+#include "hosts/win32/win32_time.h"
 #include "platform/dialog_1001.h"
 
 namespace {
@@ -13,8 +20,28 @@ namespace {
 // The class atom of the system's dialog windows.
 constexpr ULONG_PTR system_dialog_class_atom = 0x8002;
 
+// The exit status of a command line the program does not take, a run that cannot start and a
+// track that cannot be written; the dialog's results are 0 and 1.
+constexpr int failed_status = 2;
+
+constexpr const char* track_error_caption = "Track error";
+
+// A GUI program has no console: what a terminal program would print is shown in a box.
+void show_box(std::string text, const char* caption) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    platform::show_message_box(text, caption);
+}
+
+// The dialog's creation parameter is the command line's options, for the commands of the start.
 INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_parameter, LPARAM long_parameter) {
-    return main_dialog_proc(reinterpret_cast<platform::Window*>(window), message_id, word_parameter, long_parameter);
+    platform::Window* dialog = reinterpret_cast<platform::Window*>(window);
+    const INT_PTR handled = main_dialog_proc(dialog, message_id, word_parameter, long_parameter);
+    if (message_id == WM_INITDIALOG) {
+        take_keys_of(window);
+        show_window_title(window);
+        if (long_parameter != 0) send_start_commands(dialog, *reinterpret_cast<const DesktopOptions*>(long_parameter));
+    }
+    return handled;
 }
 
 }  // namespace
@@ -35,18 +62,48 @@ bool register_dialog_class(HINSTANCE instance) {
     return RegisterClassExA(&dialog_class) != 0;
 }
 
-int run_program(HINSTANCE instance) {
+int run_program(HINSTANCE instance, const wchar_t* command_line) {
+    std::vector<std::string> words;
+    DesktopOptions options;
+    DesktopRequest request = DesktopRequest::run;
+    std::string error;
+    if (!ansi_command_line_words(command_line, words, error) ||
+        !parse_desktop_command_line(words, false, options, request, error)) {
+        show_box(error + "\n\n" + desktop_usage_text(false), desktop_program_name);
+        return failed_status;
+    }
+    if (request != DesktopRequest::run) {
+        show_box(request == DesktopRequest::help ? desktop_usage_text(false) : desktop_version_text(),
+                 desktop_program_name);
+        return 0;
+    }
+
     INITCOMMONCONTROLSEX controls{};
     static_assert(sizeof controls == 8);
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_WIN95_CLASSES;  // 0xFF
     InitCommonControlsEx(&controls);
+    if (!start_desktop_run(options, options.dir.value_or(""), error)) {
+        show_box(error, desktop_program_name);
+        return failed_status;
+    }
     // The tick count starts at 0; the tick period, set with it, is read only once the dialog runs.
-    prepare_program_entry();
-    if (!register_dialog_class(instance)) return 0;
-    const INT_PTR result =
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog_1001::template_id), nullptr, dialog_procedure, 0);
+    prepare_program_entry(options.dir.value_or(""));
+    INT_PTR result = 0;
+    if (register_dialog_class(instance)) {
+        // Installed for the thread before the dialog exists, the filter sees its first key; were
+        // it refused, the dialog would still fly, on its buttons alone.
+        install_key_filter();
+        result = DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog_1001::template_id), nullptr, dialog_procedure,
+                                 reinterpret_cast<LPARAM>(&options));
+        remove_key_filter();
+    }
     // The window has gone; a message box's text can be copied with Ctrl+C.
     show_unwritten_logbook_report(unwritten_logbook_report());
+    const std::string track_error = finish_desktop_run();
+    if (!track_error.empty()) {
+        show_box(track_error, track_error_caption);
+        return failed_status;
+    }
     return static_cast<int>(result);
 }

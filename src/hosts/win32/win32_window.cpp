@@ -1,12 +1,13 @@
 // The window services on Windows: the dialog window is the HWND itself, and every service is the
-// Windows call of the same purpose.
+// Windows call of the same purpose. The timer and the title, which follow the time as it runs, are
+// in win32_time.cpp.
 #include <windows.h>
 #include <commdlg.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/dialog_1001.h"
+#include "hosts/common/desktop_options.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 
@@ -33,12 +34,6 @@ PixelRect client_rect(Window* window) {
 
 Surface* window_surface(Window* window) { return reinterpret_cast<Surface*>(GetDC(hwnd_of(window))); }
 
-void start_timer(Window* window, uint32_t timer_id, int32_t period_ms) {
-    SetTimer(hwnd_of(window), timer_id, static_cast<UINT>(period_ms), nullptr);
-}
-
-void stop_timer(Window* window, uint32_t timer_id) { KillTimer(hwnd_of(window), timer_id); }
-
 void post_timer_message(Window* window, uint32_t timer_id) { PostMessageA(hwnd_of(window), WM_TIMER, timer_id, 0); }
 
 void end_dialog(Window* window, int32_t result) { EndDialog(hwnd_of(window), result); }
@@ -55,6 +50,8 @@ void show_message_box(std::string_view text, std::string_view caption) {
 
 std::optional<std::string> ask_open_file(Window* owner, std::string_view title, std::string_view filter_label,
                                          std::string_view filter_pattern) {
+    // The route of the command line is the first answer, given without a dialog.
+    if (std::optional<std::string> route = take_route_answer()) return route;
     // One filter: its label and its pattern, each ended by a NUL, and a NUL after the last.
     std::string filter;
     filter.append(filter_label).push_back('\0');
@@ -77,11 +74,5 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view title, 
 }
 
 void pause_ms(int32_t milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
-
-void show_logbook_notice(Window* window, std::string_view notice) {
-    std::string caption(dialog_1001::caption);
-    if (!notice.empty()) caption.append(" - ").append(notice);
-    SetWindowTextA(hwnd_of(window), caption.c_str());
-}
 
 }  // namespace platform

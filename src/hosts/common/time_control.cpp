@@ -1,0 +1,36 @@
+#include "hosts/common/time_control.h"
+
+#include <algorithm>
+
+TimeControl time_control;
+
+bool is_time_factor(int64_t factor) {
+    return factor >= 1 && factor <= fastest_time_factor && (factor & (factor - 1)) == 0;
+}
+
+void run_time_faster() {
+    time_control.paused = false;
+    time_control.factor = std::min(time_control.factor * 2, fastest_time_factor);
+}
+
+void run_time_slower() {
+    time_control.paused = false;
+    time_control.factor = std::max(time_control.factor / 2, 1);
+}
+
+void toggle_pause() { time_control.paused = !time_control.paused; }
+
+int32_t real_period_ms(int32_t simulated_period_ms) {
+    return std::max(simulated_period_ms / time_control.factor, 1);
+}
+
+std::string window_title(std::string_view caption, std::string_view logbook_notice) {
+    std::string title(caption);
+    if (!logbook_notice.empty()) title.append(" - ").append(logbook_notice);
+    if (time_control.paused) {
+        title += " - paused";
+    } else if (time_control.factor != 1) {
+        title += " - \xD7" + std::to_string(time_control.factor);  // the multiplication sign
+    }
+    return title;
+}

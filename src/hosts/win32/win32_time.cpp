@@ -1,0 +1,71 @@
+// The Windows program's tick timer and window title, which follow the time control: SetTimer with
+// the real period of a tick, KillTimer for a pause, SetWindowTextA for the title.
+#include "hosts/win32/win32_time.h"
+
+#include <cstdint>
+#include <string>
+
+#include "hosts/common/time_control.h"
+#include "platform/dialog_1001.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+
+namespace {
+
+HWND hwnd_of(platform::Window* window) { return reinterpret_cast<HWND>(window); }
+
+// The tick timer as the core asked for it, to set it again when the time changes.
+struct TickTimer {
+    bool running = false;  // started by the core and not stopped since
+    int32_t simulated_period_ms = 0;
+};
+TickTimer tick_timer;
+
+// What the title tells beside the time: the logbook notice the core last gave.
+std::string shown_notice;
+
+void set_tick_timer(HWND window) {
+    if (time_control.paused) {
+        KillTimer(window, tick_timer_id);
+        // A tick already waiting in the queue would run after the pause began.
+        MSG waiting{};
+        while (PeekMessageA(&waiting, window, WM_TIMER, WM_TIMER, PM_REMOVE) != 0) {
+        }
+        return;
+    }
+    SetTimer(window, tick_timer_id, static_cast<UINT>(real_period_ms(tick_timer.simulated_period_ms)), nullptr);
+}
+
+}  // namespace
+
+void apply_time_control(HWND window) {
+    if (tick_timer.running) set_tick_timer(window);
+    show_window_title(window);
+}
+
+void show_window_title(HWND window) {
+    SetWindowTextA(window, window_title(dialog_1001::caption, shown_notice).c_str());
+}
+
+namespace platform {
+
+void start_timer(Window* window, uint32_t timer_id, int32_t period_ms) {
+    if (timer_id != tick_timer_id) {
+        SetTimer(hwnd_of(window), timer_id, static_cast<UINT>(period_ms), nullptr);
+        return;
+    }
+    tick_timer = {true, period_ms};
+    set_tick_timer(hwnd_of(window));
+}
+
+void stop_timer(Window* window, uint32_t timer_id) {
+    if (timer_id == tick_timer_id) tick_timer.running = false;
+    KillTimer(hwnd_of(window), timer_id);
+}
+
+void show_logbook_notice(Window* window, std::string_view notice) {
+    shown_notice = notice;
+    show_window_title(hwnd_of(window));
+}
+
+}  // namespace platform

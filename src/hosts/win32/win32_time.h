@@ -1,0 +1,14 @@
+// Time as it runs in the Windows program: the tick timer waits the tick period divided by the time
+// factor and is stopped while the time is paused; the window title tells the factor or the pause
+// after the logbook notice.
+#pragma once
+
+#include <windows.h>
+
+// After the factor or the pause has changed: the tick timer, while the core keeps it running, is
+// set again for the new period (the timer of the same id replaced) or stopped for the pause, and
+// the title is told the change.
+void apply_time_control(HWND window);
+
+// The title for the time as it runs and the last logbook notice the core told.
+void show_window_title(HWND window);

@@ -1,0 +1,146 @@
+// The desktop programs' command line, and the time as the user lets it run: its steps, the tick
+// period a host waits, and the window title that tells it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/track_file.h"
+#include "hosts/common/desktop_options.h"
+#include "hosts/common/time_control.h"
+#include "state/records.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RefusedLine {
+    std::vector<std::string> words;
+    std::string error;
+};
+
+TEST(DesktopCommandLine, TakesEveryOptionInBothFormsAndTheDataFolder) {
+    DesktopOptions options;
+    DesktopRequest request = DesktopRequest::help;
+    std::string error;
+    ASSERT_TRUE(parse_desktop_command_line({"--time-factor", "16", "--track=flight.IGC", "--route", "B_tour.txt",
+                                            "--autopilot", "demo"},
+                                           false, options, request, error))
+        << error;
+    EXPECT_EQ(request, DesktopRequest::run);
+    EXPECT_EQ(options.time_factor, 16);
+    EXPECT_EQ(options.track, "flight.IGC");
+    EXPECT_EQ(options.route, "B_tour.txt");
+    EXPECT_TRUE(options.autopilot);
+    EXPECT_EQ(options.dir, "demo");
+    EXPECT_FALSE(options.user_data);
+
+    DesktopOptions none;
+    ASSERT_TRUE(parse_desktop_command_line({}, false, none, request, error));
+    EXPECT_EQ(none.time_factor, 1);
+    EXPECT_FALSE(none.dir || none.track || none.route || none.autopilot);
+
+    ASSERT_TRUE(parse_desktop_command_line({"--user-data"}, true, none, request, error)) << error;
+    EXPECT_TRUE(none.user_data);
+    ASSERT_TRUE(parse_desktop_command_line({"--autopilot", "--version", "--bogus"}, true, none, request, error));
+    EXPECT_EQ(request, DesktopRequest::version) << "the first text asked for ends the line";
+    ASSERT_TRUE(parse_desktop_command_line({"-h"}, true, none, request, error));
+    EXPECT_EQ(request, DesktopRequest::help);
+}
+
+TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
+    const std::vector<RefusedLine> cases = {
+        {{"--time-factor", "3"}, "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"},
+        {{"--time-factor=128"}, "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '128'"},
+        {{"--time-factor", "4x"}, "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '4x'"},
+        {{"--time-factor", "99999999999999999999"},
+         "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '99999999999999999999'"},
+        {{"--time-factor"}, "--time-factor needs a value"},
+        {{"--track", "flight.kml"}, "--track needs a file named .igc or .gpx, not 'flight.kml'"},
+        {{"--route="}, "--route needs a value"},
+        {{"--autopilot=yes"}, "--autopilot takes no value"},
+        {{"--speed", "4"}, "unknown option --speed"},
+        {{"--user-data"}, "unknown option --user-data"},  // where the program has no such folder
+        {{"one", "two"}, "unexpected argument 'two': the data folder is one"},
+    };
+    for (const RefusedLine& refused : cases) {
+        DesktopOptions options;
+        DesktopRequest request;
+        std::string error;
+        EXPECT_FALSE(parse_desktop_command_line(refused.words, false, options, request, error)) << refused.error;
+        EXPECT_EQ(error, refused.error);
+    }
+    DesktopOptions options;
+    DesktopRequest request;
+    std::string error;
+    EXPECT_FALSE(parse_desktop_command_line({"--user-data", "demo"}, true, options, request, error));
+    EXPECT_EQ(error, "--user-data and a data folder (demo) cannot both be given");
+}
+
+TEST(TimeControl, StepsByDoublingWithinItsRangeAndTheTitleTellsIt) {
+    time_control = {};
+    EXPECT_EQ(window_title("Caption", ""), "Caption") << "time as it is flown is not told";
+    EXPECT_EQ(real_period_ms(4000), 4000);
+    run_time_slower();
+    EXPECT_EQ(time_control.factor, 1);
+    for (int32_t i = 0; i < 8; ++i) run_time_faster();
+    EXPECT_EQ(time_control.factor, 64);
+    EXPECT_EQ(real_period_ms(4000), 62) << "4000 ms / 64, to the whole millisecond below";
+    EXPECT_EQ(real_period_ms(10), 1) << "a timer waits at least 1 ms";
+    EXPECT_EQ(window_title("Caption", ""), "Caption - \xD7" "64");
+    toggle_pause();
+    EXPECT_EQ(window_title("Caption", "Logbook not written"), "Caption - Logbook not written - paused");
+    run_time_slower();
+    EXPECT_FALSE(time_control.paused) << "a step of time ends the pause";
+    EXPECT_EQ(window_title("Caption", "Logbook not written"), "Caption - Logbook not written - \xD7" "32");
+    for (const int64_t factor : {0, 3, 96, 128, -2}) EXPECT_FALSE(is_time_factor(factor)) << factor;
+    time_control = {};
+}
+
+// The run starts in the data folder with the given files where the user meant them: the track and
+// the route from the folder the program was started in.
+TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
+    reset_records();
+    const ScratchDir dir;
+    fs::create_directory("data");
+    DesktopOptions options;
+    options.track = "flight.gpx";
+    options.route = "B_tour.txt";
+    options.time_factor = 8;
+    std::string error;
+    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    EXPECT_EQ(fs::current_path(), dir.path() / "data");
+    EXPECT_EQ(time_control.factor, 8);
+    EXPECT_EQ(take_route_answer(), (dir.path() / "B_tour.txt").string());
+    EXPECT_EQ(take_route_answer(), std::nullopt) << "the answer is given once";
+    EXPECT_EQ(finish_desktop_run(), "");
+    EXPECT_TRUE(fs::exists(dir.path() / "flight.gpx"));
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / "flight.gpx"));
+
+    EXPECT_FALSE(start_desktop_run({}, (dir.path() / "missing").string(), error));
+    EXPECT_EQ(error.rfind("cannot use the data folder " + (dir.path() / "missing").string() + ": ", 0), 0u) << error;
+    time_control = {};
+    reset_records();
+}
+
+// Started in a folder whose name holds a letter beyond ASCII (a Windows user's "Jörg"), the track
+// is still written where it was meant: its path is named as fopen takes it.
+TEST(DesktopRun, PlacesTheTrackFromAFolderWithALetterBeyondAscii) {
+    reset_records();
+    const ScratchDir dir;
+    const fs::path start("d\xE4t\xE4");
+    fs::create_directories(start / "data");
+    fs::current_path(start);
+    DesktopOptions options;
+    options.track = "flight.igc";
+    std::string error;
+    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    EXPECT_EQ(finish_desktop_run(), "");
+    EXPECT_TRUE(fs::exists(dir.path() / start / "flight.igc"));
+    time_control = {};
+    reset_records();
+}
+
+}  // namespace
