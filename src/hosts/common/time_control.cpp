@@ -20,6 +20,14 @@ void run_time_slower() {
 
 void toggle_pause() { time_control.paused = !time_control.paused; }
 
+void take_time_step(TimeStep step) {
+    switch (step) {
+        case TimeStep::faster: run_time_faster(); break;
+        case TimeStep::slower: run_time_slower(); break;
+        case TimeStep::pause: toggle_pause(); break;
+    }
+}
+
 int32_t real_period_ms(int32_t simulated_period_ms) {
     return std::max(simulated_period_ms / time_control.factor, 1);
 }

@@ -24,6 +24,10 @@ void run_time_faster();
 void run_time_slower();
 void toggle_pause();
 
+// A step that a key asks of the time: one of the three above.
+enum class TimeStep { faster, slower, pause };
+void take_time_step(TimeStep step);
+
 // How long a host waits in real time for a period of simulated time; never less than 1 ms.
 int32_t real_period_ms(int32_t simulated_period_ms);
 

@@ -112,9 +112,7 @@ void flash_button(Window* window, uint16_t button) {
     gtk_widget_queue_draw(window->map_area);
 }
 
-// What a key asks the time as it runs to do; the window's own, not the dialog's.
-enum class TimeStep { faster, slower, pause };
-
+// What a key asks of the time as it runs is the window's own, not the dialog's.
 using KeyAction = std::variant<uint16_t, TimeStep>;  // a command for the dialog, or a time step
 
 // The keys a desktop user tries first: plus and minus zoom, the arrows turn, climb and descend,
@@ -152,21 +150,13 @@ std::optional<KeyAction> shortcut_action(const GdkEventKey* event) {
     }
 }
 
-void step_time(Window* window, TimeStep step) {
-    switch (step) {
-        case TimeStep::faster: run_time_faster(); break;
-        case TimeStep::slower: run_time_slower(); break;
-        case TimeStep::pause: toggle_pause(); break;
-    }
-    apply_time_control(window);
-}
-
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     Window* window = window_of(data);
     const std::optional<KeyAction> action = shortcut_action(event);
     if (!action) return FALSE;
     if (const TimeStep* step = std::get_if<TimeStep>(&*action)) {
-        step_time(window, *step);
+        take_time_step(*step);
+        apply_time_control(window);
         return TRUE;
     }
     const uint16_t command = std::get<uint16_t>(*action);

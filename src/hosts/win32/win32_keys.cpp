@@ -25,14 +25,11 @@ bool is_dialog_or_its_control(HWND target) {
 }
 
 void carry_out(const KeyAction& action) {
-    switch (action.time) {
-        case TimeStep::faster: run_time_faster(); break;
-        case TimeStep::slower: run_time_slower(); break;
-        case TimeStep::pause: toggle_pause(); break;
-        case TimeStep::none:
-            platform::send_command(reinterpret_cast<platform::Window*>(key_filter.dialog), action.command);
-            return;
+    if (!action.time) {
+        platform::send_command(reinterpret_cast<platform::Window*>(key_filter.dialog), action.command);
+        return;
     }
+    take_time_step(*action.time);
     apply_time_control(key_filter.dialog);
 }
 

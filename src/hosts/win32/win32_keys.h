@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "hosts/common/time_control.h"
+
 // What a key does: a command delivered to the dialog as its buttons deliver theirs, or a step of
 // the time, which is the host's own.
-enum class TimeStep { none, faster, slower, pause };
 struct KeyAction {
     uint16_t command = 0;  // a control id, when the time is not stepped
-    TimeStep time = TimeStep::none;
+    std::optional<TimeStep> time;
 };
 
 // The action of a key pressed (its virtual-key code) with Ctrl held or not; nothing for a key
