@@ -233,7 +233,7 @@ def scenario_logbook(tools, name):
         said = read_box(tools, session, LOGBOOK_ERROR)
         expected = [f"These logbook entries could not be written to {windows_path(logbook)}:", "Start 10 0"]
         check(said.rstrip("\n").splitlines() == expected, f"the box says {said!r}, not {expected}")
-        session.xdotool("key", "--window", str(box), "Return")
+        press_return_in_box(session, box, LOGBOOK_ERROR)
         expect_exit_after_close(session, flight)
         check(os.path.isdir(logbook) and not os.listdir(logbook), "the logbook's place was changed")
 
@@ -253,11 +253,24 @@ ANY_MAIN_TITLE = re.escape(MAIN_TITLE) + "( - .*)?"
 TIMES = "\u00d7"  # the multiplication sign of the title, in the window's Unicode title
 
 
+def press_return_in_box(session, box, caption):
+    """Return in the box until it has gone: a box that has only just been shown, on a loaded
+    machine, may not take the first key yet, as a user would find who then presses again."""
+    for _ in range(5):
+        session.xdotool("key", "--window", str(box), "Return")
+        try:
+            session.wait_window_gone(box, caption, timeout_s=3)
+            return
+        except Failure:
+            pass
+    raise Failure(f"the box '{caption}' does not go with Return")
+
+
 def answer_box(tools, session, caption):
     """Reads the box of the caption and answers it with Return; what it says."""
     box = session.wait_window(caption, timeout_s=30)
     said = read_box(tools, session, caption)
-    session.xdotool("key", "--window", str(box), "Return")
+    press_return_in_box(session, box, caption)
     return said
 
 
