@@ -145,8 +145,8 @@ std::string desktop_usage_text(bool takes_user_data) {
         "Exit status:\n"
         "  0  after a close request or the automatic quit\n"
         "  1  after the hidden OK command\n"
-        "  2  a bad option, a data folder that cannot be entered, a track that cannot be written,\n"
-        "     or no display to show the window on\n";
+        "  2  a bad option, a data folder that cannot be made or entered, a track that cannot be\n"
+        "     written, or (on Linux) no display to show the window on\n";
     return text;
 }
 
