@@ -42,6 +42,9 @@ double turn_to(double bearing_rad) {
     return turn;
 }
 
+// Whether the turn still asks for a press of the button of that direction: more than half its step.
+bool wants_press(bool right, double turn) { return right ? turn > right_turn_rad / 2 : turn < -left_turn_rad / 2; }
+
 // The presses of a turn button that one tick's standard-rate turn takes.
 int presses_per_tick(double step_deg) {
     return static_cast<int>(standard_rate_deg_per_s * tick_period_ms / 1000 / step_deg);
@@ -95,13 +98,12 @@ void steer_by_autopilot(platform::Window* window) {
     // The direction is chosen once a tick, for a turn of more than half a step, so that the
     // autopilot never presses left and right in one tick; it stops within half a step.
     const double turn = turn_to(bearing);
-    const bool right = turn > right_turn_rad / 2;
-    if (!right && !(turn < -left_turn_rad / 2)) return;
+    const bool right = wants_press(true, turn);
+    if (!right && !wants_press(false, turn)) return;
     const uint16_t button = right ? control::turn_right : control::turn_left;
     const int presses = presses_per_tick(right ? right_turn_deg : left_turn_deg);
     for (int press = 0; press < presses; ++press) {
         platform::send_command(window, button);
-        const double left_to_turn = turn_to(bearing);
-        if (right ? !(left_to_turn > right_turn_rad / 2) : !(left_to_turn < -left_turn_rad / 2)) break;
+        if (!wants_press(right, turn_to(bearing))) break;
     }
 }

@@ -29,16 +29,21 @@ bool refuse_option_value(const OptionWord& option, std::string& error) {
     return false;
 }
 
-std::string path_in_folder(const std::string& folder, const std::string& name) {
+std::string join_path(const std::string& folder, const std::string& name) {
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
     return folder.empty() || folder.back() == separator ? folder + name : folder + separator + name;
 }
 
-std::optional<std::string> path_from_working_folder(const std::string& path) {
+bool place_from_working_folder(std::optional<std::string>& path, std::string& error) {
+    if (!path) return true;
     // Only the path's root is looked at, which reads alike in every code page.
-    const std::filesystem::path given(path);
-    if (given.has_root_directory() || given.has_root_name()) return path;
+    const std::filesystem::path given(*path);
+    if (given.has_root_directory() || given.has_root_name()) return true;
     const std::string folder = platform::working_folder();
-    if (folder.empty()) return std::nullopt;
-    return path_in_folder(folder, path);
+    if (folder.empty()) {
+        error = "cannot place " + *path + ": the folder the program was started in is gone";
+        return false;
+    }
+    path = join_path(folder, *path);
+    return true;
 }

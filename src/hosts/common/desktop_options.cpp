@@ -43,26 +43,6 @@ struct FlagOption {
 constexpr FlagOption flag_options[] = {{"--autopilot", &DesktopOptions::autopilot},
                                        {"--user-data", &DesktopOptions::user_data}};
 
-template <typename Option, size_t count>
-const Option* find_option(const Option (&options)[count], std::string_view name) {
-    for (const Option& option : options) {
-        if (option.name == name) return &option;
-    }
-    return nullptr;
-}
-
-// A path of the command line placed from the folder the program started in; false with the
-// reason when that folder cannot be told.
-bool place_given_path(const std::optional<std::string>& given, std::optional<std::string>& placed,
-                      std::string& error) {
-    placed.reset();
-    if (!given) return true;
-    placed = path_from_working_folder(*given);
-    if (placed) return true;
-    error = "cannot place " + *given + ": the folder the program was started in is gone";
-    return false;
-}
-
 }  // namespace
 
 bool parse_desktop_command_line(const std::vector<std::string>& words, bool takes_user_data,
@@ -154,10 +134,9 @@ std::string desktop_version_text() { return std::string(desktop_program_name) + 
 
 bool start_desktop_run(const DesktopOptions& options, const std::string& data_folder, std::string& error) {
     // The files given are where the user meant them from the folder the program started in.
-    std::optional<std::string> track;
-    if (!place_given_path(options.track, track, error) || !place_given_path(options.route, route_answer, error)) {
-        return false;
-    }
+    std::optional<std::string> track = options.track;
+    route_answer = options.route;
+    if (!place_from_working_folder(track, error) || !place_from_working_folder(route_answer, error)) return false;
     std::error_code failed;
     if (!data_folder.empty()) {
         fs::current_path(data_folder, failed);

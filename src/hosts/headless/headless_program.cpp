@@ -37,19 +37,7 @@ constexpr int32_t animation_cs_per_tick = 4;
 std::string frame_path(const std::string& frames, int32_t tick) {
     char name[32];
     std::snprintf(name, sizeof name, "tick-%04d.png", tick);
-    return path_in_folder(frames, name);
-}
-
-// Output paths are taken relative to where the program was started, before it enters --dir.
-bool make_absolute(std::optional<std::string>& path, std::string& error) {
-    if (!path) return true;
-    const std::optional<std::string> placed = path_from_working_folder(*path);
-    if (!placed) {
-        error = "cannot place " + *path + ": the folder the program was started in is gone";
-        return false;
-    }
-    path = placed;
-    return true;
+    return join_path(frames, name);
 }
 
 // An output file of the run and where it goes.
@@ -324,9 +312,10 @@ int run_headless(const HeadlessOptions& given) {
     std::vector<Event> events;
     if (options.events && !read_events(*options.events, events, error)) return fail(error);
 
+    // Output paths are taken relative to where the program was started, before it enters --dir.
     for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables,
                        &options.track, &options.animation}) {
-        if (!make_absolute(*path, error)) return fail(error);
+        if (!place_from_working_folder(*path, error)) return fail(error);
     }
     const WorkingFolder start_folder;
     if (options.dir) {

@@ -40,13 +40,6 @@ constexpr ValueOption value_options[] = {
     {"--animation-every", nullptr, &HeadlessOptions::animation_every, 1},
 };
 
-const ValueOption* find_value_option(std::string_view name) {
-    for (const ValueOption& option : value_options) {
-        if (option.name == name) return &option;
-    }
-    return nullptr;
-}
-
 std::optional<CommandLineRequest> text_request(std::string_view name) {
     if (name == "--help" || name == "-h") return CommandLineRequest::help;
     if (name == "--version") return CommandLineRequest::version;
@@ -71,7 +64,7 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             request = *text;
             return true;
         }
-        const ValueOption* option = find_value_option(name);
+        const ValueOption* option = find_option(value_options, name);
         if (option == nullptr) {
             error = "unknown option " + name;
             return false;
