@@ -56,14 +56,16 @@ void fill_pixels(platform::Surface& surface, int64_t left, int64_t top, int64_t 
         platform::RowFill& fill = surface.row_fills[static_cast<std::size_t>(row)];
         uint32_t* const line = surface.pixels.data() + row * surface.width;
         if (fill.known && fill.pixel == pixel) {
-            // The row is this colour already but for the blocks drawn on, painted run by run.
-            for (uint64_t blocks = fill.drawn_blocks; blocks != 0;) {
-                const int first = std::countr_zero(blocks);
-                const int count = std::countr_one(blocks >> first);
-                const int64_t run_left = int64_t{first} << drawn_block_shift;
-                const int64_t run_right = std::min<int64_t>(int64_t{first + count} << drawn_block_shift, surface.width);
-                std::fill(line + run_left, line + run_right, pixel);
-                blocks = count + first >= 64 ? 0 : blocks & (~uint64_t{0} << (first + count));
+            // The row is this colour already but for the blocks drawn on, painted block by block:
+            // a block of constant size is a few stores.
+            constexpr int64_t block = int64_t{1} << drawn_block_shift;
+            for (uint64_t blocks = fill.drawn_blocks; blocks != 0; blocks &= blocks - 1) {
+                const int64_t block_left = int64_t{std::countr_zero(blocks)} << drawn_block_shift;
+                if (block_left + block <= surface.width) {
+                    for (int64_t column = block_left; column < block_left + block; ++column) line[column] = pixel;
+                } else {
+                    std::fill(line + block_left, line + surface.width, pixel);
+                }
             }
         } else {
             std::fill(line, line + columns, pixel);

@@ -78,13 +78,16 @@ private:
 // The columns of a block of RowFill::drawn_blocks.
 constexpr int32_t drawn_block_shift = 4;
 
+// The bits of RowFill::drawn_blocks for the columns [left, right], both on a surface that has
+// notes of its fills.
+inline uint64_t blocks_of_columns(int64_t left, int64_t right) {
+    return (~uint64_t{0} >> (63 - (right >> drawn_block_shift))) & (~uint64_t{0} << (left >> drawn_block_shift));
+}
+
 // Notes that the columns [left, right] of the row, both on the surface, are drawn on.
 inline void note_drawn(platform::Surface& surface, int64_t row, int64_t left, int64_t right) {
     if (surface.row_fills.empty()) return;
-    const int64_t first = left >> drawn_block_shift;
-    const int64_t last = right >> drawn_block_shift;
-    const uint64_t blocks = (~uint64_t{0} >> (63 - last)) & (~uint64_t{0} << first);
-    surface.row_fills[static_cast<std::size_t>(row)].drawn_blocks |= blocks;
+    surface.row_fills[static_cast<std::size_t>(row)].drawn_blocks |= blocks_of_columns(left, right);
 }
 
 // Sizes the notes of fills to the surface, with nothing known of its rows.

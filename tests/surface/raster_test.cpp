@@ -62,6 +62,52 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"at_top_left_corner", 0, 0, 0, 0, 2, {"#.......", "........", "........", "........", "........", "........"}}),
     [](const testing::TestParamInfo<LineCase>& param_info) { return std::string(param_info.param.name); });
 
+// The path's pixel at each step of the major axis is the one nearest the exact line, the larger
+// coordinate when two are as near: floor(exact + 1/2), worked out here in exact integers.
+std::vector<uint32_t> reference_line(int32_t width, int32_t height, uint32_t beneath, int32_t x0, int32_t y0,
+                                     int32_t x1, int32_t y1, uint32_t pixel, int32_t pen_width, RasterMode mode) {
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height), beneath);
+    const bool x_major = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int64_t steps = x_major ? std::abs(x1 - x0) : std::abs(y1 - y0);
+    const auto floor_div = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    for (int64_t i = 0; i <= steps; ++i) {
+        int64_t x = x0;
+        int64_t y = y0;
+        if (steps != 0) {
+            x = x_major ? x0 + (x1 > x0 ? i : -i) : floor_div(2 * (x0 * steps + (x1 - x0) * i) + steps, 2 * steps);
+            y = x_major ? floor_div(2 * (y0 * steps + (y1 - y0) * i) + steps, 2 * steps) : y0 + (y1 > y0 ? i : -i);
+        }
+        for (int64_t row = y - pen_width / 2; row <= y + (pen_width - 1) / 2; ++row) {
+            for (int64_t column = x - pen_width / 2; column <= x + (pen_width - 1) / 2; ++column) {
+                if (row < 0 || row >= height || column < 0 || column >= width) continue;
+                uint32_t& target = pixels[static_cast<std::size_t>(row * width + column)];
+                target = mode == RasterMode::mask ? (target & pixel) : pixel;
+            }
+        }
+    }
+    return pixels;
+}
+
+// Lines of every slope and direction, of pens 1 to 4 wide and in both raster modes, inside the
+// surface, across its edges and beside it.
+TEST(RasterLine, PaintsThePixelsNearestTheExactLineWhereverItLies) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int32_t> coordinate(-12, 52);
+    std::uniform_int_distribution<int32_t> pen_width(1, 4);
+    constexpr uint32_t beneath = 0x3C96C8;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int32_t x0 = coordinate(random), y0 = coordinate(random), x1 = coordinate(random),
+                      y1 = coordinate(random), width = pen_width(random);
+        const RasterMode mode = trial % 2 == 0 ? RasterMode::copy : RasterMode::mask;
+        SurfaceHandle surface(40, 30);
+        fill(surface, {0, 0, 40, 30}, beneath);
+        line(surface, x0, y0, x1, y1, red, width, mode);
+        ASSERT_EQ(crop(surface, 0, 0, 40, 30), reference_line(40, 30, beneath, x0, y0, x1, y1, red, width, mode))
+            << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << "), pen " << width
+            << (mode == RasterMode::mask ? " mask" : " copy");
+    }
+}
+
 TEST(RasterLine, ContinuesFromTheEndOfTheLastLine) {
     SurfaceHandle surface(8, 6);
     Pen* pen = platform::create_pen(1, red);

@@ -185,4 +185,28 @@ TEST(RasterText, EveryCharacterShowsTheInkOfItsGlyphWholeAndCutAtEachEdge) {
     }
 }
 
+// A text drawn again after more other texts than the surface keeps the pictures of, a text that
+// only differs from it in its last character, and a text too wide for its picture to be kept.
+TEST(RasterText, TextsKeptDrawnAgainOrTooWideToKeepShowTheInkOfTheirGlyphs) {
+    constexpr int32_t width = 60;
+    constexpr int32_t height = 30;
+    const auto expect_drawn = [&](int32_t x, int32_t y, const std::string& text) {
+        SurfaceHandle surface(width, height);
+        fill(surface, {0, 0, width, height}, 0x3C96C8);
+        platform::draw_text(surface, x, y, text);
+        EXPECT_EQ(crop(surface, 0, 0, width, height), drawn_pixel_by_pixel(width, height, x, y, text))
+            << "\"" << text.substr(0, 20) << "\" at " << x << "," << y;
+    };
+    expect_drawn(3, 4, "ROXA D 4.5");
+    SurfaceHandle other(width, height);
+    for (int i = 0; i < 5000; ++i) platform::draw_text(other, 0, 0, "WP" + std::to_string(i));
+    expect_drawn(-7, 9, "ROXA D 4.5");
+    expect_drawn(-7, 9, "ROXA D 4.6");
+
+    const std::string wide(150, 'M');
+    ASSERT_GT(raster::text_width(wide), 1000);
+    expect_drawn(-500, 2, wide);
+    expect_drawn(10, -4, wide);
+}
+
 }  // namespace
