@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/track_file.h"
 #include "platform/platform.h"
 
 OptionWord split_option_word(const std::string& word) {
@@ -27,12 +26,6 @@ bool take_option_value(const OptionWord& option, const std::vector<std::string>&
 bool refuse_option_value(const OptionWord& option, std::string& error) {
     if (!option.attached) return true;
     error = option.name + " takes no value";
-    return false;
-}
-
-bool check_track_name(const std::optional<std::string>& track, std::string& error) {
-    if (!track || track_format_for(*track)) return true;
-    error = "--track needs a file named .igc or .gpx, not '" + *track + "'";
     return false;
 }
 

@@ -33,9 +33,6 @@ const Option* find_option(const Option (&options)[count], std::string_view name)
     return nullptr;
 }
 
-// The track of --track, when given, names an IGC or a GPX file: false with the message otherwise.
-bool check_track_name(const std::optional<std::string>& track, std::string& error);
-
 // The path of a file in a folder, joined as text for fopen: the C++ library's text of a path is
 // UTF-8 on Windows, where fopen reads a name in the ANSI code page.
 std::string join_path(const std::string& folder, const std::string& name);

@@ -86,7 +86,10 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
             return false;
         }
     }
-    if (!check_track_name(options.track, error)) return false;
+    if (options.track && !track_format_for(*options.track)) {
+        error = "--track needs a file named .igc or .gpx, not '" + *options.track + "'";
+        return false;
+    }
     if (options.user_data && options.dir) {
         error = "--user-data and a data folder (" + *options.dir + ") cannot both be given";
         return false;

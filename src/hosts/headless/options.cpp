@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/track_file.h"
 #include "hosts/common/command_line.h"
 
 namespace {
@@ -78,7 +79,10 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             return false;
         }
     }
-    if (!check_track_name(options.track, error)) return false;
+    if (options.track && !track_format_for(*options.track)) {
+        error = "--track needs a file named .igc or .gpx, not '" + *options.track + "'";
+        return false;
+    }
     if (options.animation_every && !options.animation) {
         error = "--animation-every needs --animation";
         return false;
