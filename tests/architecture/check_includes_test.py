@@ -13,7 +13,7 @@ CHECK = os.path.join(HERE, "check_includes.py")
 FIXTURE = os.path.join(HERE, "fixture")
 
 HOST = ("a host includes only its own folder, the interface, app's headers, data/text_lines.h, "
-        "surface/raster_surface.h, text and hosts/common")
+        "surface/raster_surface.h, text, files and hosts/common")
 OUTPUTS = ("the headless program's outputs include what a host may and the record headers (those "
            "src/state/records.cpp includes), never sim/logbook.h or state/records.h")
 RECORDS = ("the records include only their own folder, the interface and the headers of sim, data, view, "
@@ -30,22 +30,22 @@ FIXTURE_BREACHES = [
     'src/state/records.cpp:3: includes "hosts/headless/events.h": ' + RECORDS,
     'src/state/records.cpp:8: includes "view/canvas.cpp": ' + RECORDS,
     # The core's layers: a host, a layer above, the reset of the records; by a path from the file too.
-    'src/sim/reckoning.cpp:3: includes "hosts/gtk/window.h": sim includes only itself and the interface',
-    'src/sim/reckoning.cpp:4: includes "../hosts/headless/events.h": sim includes only itself and the interface',
-    'src/data/reader.h:2: includes "view/canvas.h": data includes only itself, sim and the interface',
+    'src/sim/reckoning.cpp:3: includes "hosts/gtk/window.h": sim includes only itself, files and the interface',
+    'src/sim/reckoning.cpp:4: includes "../hosts/headless/events.h": sim includes only itself, files and the interface',
+    'src/data/reader.h:2: includes "view/canvas.h": data includes only itself, sim, files and the interface',
     'src/app/main_dialog.cpp:2: includes "state/records.h": '
-    "app includes only itself, layers, view, data, sim and the interface",
+    "app includes only itself, layers, view, data, sim, files and the interface",
     # No toolkit and one build on every system.
     "src/view/canvas.h:2: includes <windows.h>: " + TOOLKIT,
     "src/view/canvas.h:3: includes <gtk/gtk.h>: " + TOOLKIT,
     "src/layers/zones.cpp:3: #ifdef _WIN32: " + SAME_CODE,
     "src/app/main_dialog.cpp:3: #if WITH_SOUND: " + SAME_CODE,
     # The converter, the surface and the toolkit-free host pieces.
-    'src/convert/cup.cpp:3: includes "view/canvas.h": the converter includes only itself, data, sim and text',
-    'src/convert/cup.cpp:4: includes "platform/platform.h": the converter includes only itself, data, sim and text',
+    'src/convert/cup.cpp:3: includes "view/canvas.h": the converter includes only itself, data, sim, text and files',
+    'src/convert/cup.cpp:4: includes "platform/platform.h": the converter includes only itself, data, sim, text and files',
     'src/surface/png.cpp:3: includes "app/tick_cycle.h": the surface includes only itself and the interface',
     'src/hosts/common/layout.h:3: includes "sim/aircraft.h": '
-    "hosts/common includes only itself, the interface and app's headers",
+    "hosts/common includes only itself, the interface, files and app's headers",
     # A host: core internals, app's sources, the surface's internals, another host, the kept entries.
     'src/hosts/gtk/window.cpp:8: includes "sim/aircraft.h": ' + HOST,
     'src/hosts/gtk/window.cpp:9: includes "sim/logbook.h": ' + HOST,
