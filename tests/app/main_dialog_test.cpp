@@ -170,8 +170,14 @@ TEST_P(RouteButtonTest, LoadsTheChosenRouteOrSaysWhyNot) {
         EXPECT_EQ(route.count, c.entries);
     }
     EXPECT_EQ(fake_window.messages, c.messages);
+    // Each press asks the dialog of the main window for a route file.
     ASSERT_EQ(fake_window.open_file_requests.size(), c.answers.size());
-    for (const OpenFileRequest& request : fake_window.open_file_requests) EXPECT_EQ(request.owner, window());
+    for (const OpenFileRequest& request : fake_window.open_file_requests) {
+        EXPECT_EQ(request.owner, window());
+        EXPECT_EQ(request.title, "Open Route File");
+        EXPECT_EQ(request.filter_label, ".txt");
+        EXPECT_EQ(request.filter_pattern, "B*.txt");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/commands.h"
 #include "fuzz_scratch.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/options.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
     HeadlessOptions options;
-    CommandLineRequest request = CommandLineRequest::run;
+    ProgramRequest request = ProgramRequest::run;
     std::string error;
     if (parse_command_line(words, options, request, error)) {
         // What the run relies on of a command line it was given.
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Event& event = events[i];
         if (event.tick < 1 || (i > 0 && event.tick < events[i - 1].tick) || event.line < 1) __builtin_trap();
         if (event.kind == EventKind::resize && (event.width < 1 || event.height < 1)) __builtin_trap();
-        if (event.kind == EventKind::route && event.path.empty()) __builtin_trap();
+        if (event.answer && event.answer->empty()) __builtin_trap();
+        if (event.kind == EventKind::command && command_of(event.control_id) == nullptr) __builtin_trap();
     }
     return 0;
 }
