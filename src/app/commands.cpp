@@ -76,7 +76,7 @@ constexpr Command command_table[] = {
     {"descend", control::descend, "", "altitude - 100 ft, not below 0", pilot<descend>},
     {"autopilot", control::autopilot, "",
      "the autopilot on or off: it flies the loaded route once the aircraft is airborne", pilot<toggle_autopilot>},
-    {"route", control::route, "PATH", "pick a route file (B*.txt) and fly it; cancelled, no route (the Route button)",
+    {"route", control::route, "PATH", "the Route button: pick a route file (B*.txt) and fly it; cancelled, no route",
      pick_route},
     {"ok", control::ok, "", "the hidden OK command: the program ends with exit status 1", end_with_ok},
 };

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "options/option_reader.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ std::optional<KeyAction> key_action(LogicalKey key) {
     return found->action;
 }
 
-std::string key_help_lines() {
+std::vector<options::HelpLine> key_help() {
     std::vector<options::HelpLine> lines;
     std::vector<KeyAction> told;
     for (const KeyBinding& binding : key_table) {
@@ -83,5 +82,9 @@ std::string key_help_lines() {
         }
         lines.push_back(std::move(line));
     }
-    return options::help_lines(lines) + "  The keypad's arrows, Page Up, Page Down, + and - do the same.\n";
+    return lines;
+}
+
+std::string key_help_lines() {
+    return options::help_lines(key_help()) + "  The keypad's arrows, Page Up, Page Down, + and - do the same.\n";
 }

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "hosts/common/time_control.h"
+#include "options/option_reader.h"
 
 // The keys that type no character. The keypad's arrows and pages are the same keys.
 enum class NamedKey : uint8_t { none, left, right, up, down, page_up, page_down, f1, pause };
@@ -32,6 +34,8 @@ using KeyAction = std::variant<uint16_t, TimeStep>;
 // dialog's). Letters count in either case.
 std::optional<KeyAction> key_action(LogicalKey key);
 
-// The keys as the help tells them, one line an action in the table's order: its keys, then what it
-// does ("  Page Up             ground speed + 10 kt"), and a last line for the keypad.
+// The keys as the help tells them, one line an action in the table's order: its keys ("P, Pause")
+// and what it does.
+std::vector<options::HelpLine> key_help();
+// Those lines as the help shows them, and a last line for the keypad.
 std::string key_help_lines();

@@ -137,20 +137,26 @@ bool read_events(const std::string& path, std::vector<Event>& events, std::strin
     return true;
 }
 
-std::string event_help_lines() {
-    std::vector<options::HelpLine> lines;
+std::vector<EventHelp> event_help() {
+    std::vector<EventHelp> events;
     for (const Command& command : commands()) {
         const std::string name(command.name);
         const std::string help(command.help);
         if (command.argument.empty()) {
-            lines.push_back({name, help});
+            events.push_back({name, command.control_id, help});
             continue;
         }
         const std::string argument(command.argument);
-        lines.push_back({name + " " + argument, help + ":\nthe file dialog answers " + argument});
-        lines.push_back({name + std::string(cancelled_suffix), help + ":\nthe file dialog is cancelled"});
+        events.push_back({name + " " + argument, command.control_id, help + ";\nthe file dialog answers " + argument});
+        events.push_back({name + std::string(cancelled_suffix), command.control_id, help + ";\nthe file dialog is cancelled"});
     }
-    lines.push_back({std::string(close_word), "a close request"});
-    lines.push_back({std::string(resize_word) + " W H", "the client area becomes W x H pixels"});
+    events.push_back({std::string(close_word), 0, "a close request"});
+    events.push_back({std::string(resize_word) + " W H", 0, "the client area becomes W x H pixels"});
+    return events;
+}
+
+std::string event_help_lines() {
+    std::vector<options::HelpLine> lines;
+    for (EventHelp& event : event_help()) lines.push_back({std::move(event.label), std::move(event.text)});
     return options::help_lines(lines);
 }

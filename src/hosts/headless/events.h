@@ -30,5 +30,13 @@ struct Event {
 // a message naming the line when a line is not an event.
 bool read_events(const std::string& path, std::vector<Event>& events, std::string& error);
 
-// The help's lines of the events: every command of the table, then the window's own.
+// The events as the help tells them: every command of the table with its control id, then the
+// window's own (id 0).
+struct EventHelp {
+    std::string label;  // "route PATH"
+    uint16_t control_id = 0;
+    std::string text;   // a line feed where the help starts a further line
+};
+std::vector<EventHelp> event_help();
+// Those lines as the help shows them.
 std::string event_help_lines();
