@@ -11,6 +11,7 @@
 #include "data/waypoints.h"
 #include "data/zones.h"
 #include "fuzz_scratch.h"
+#include "platform/platform.h"
 
 namespace platform {
 

@@ -49,6 +49,13 @@ TEST(DesktopCommandLine, TakesEveryOptionInBothFormsAndTheDataFolder) {
     EXPECT_EQ(request, ProgramRequest::version) << "the first text asked for ends the line";
     ASSERT_TRUE(parse_desktop_command_line({"-h"}, true, none, request, error));
     EXPECT_EQ(request, ProgramRequest::help);
+
+    // A value is taken as written, and after "--" a word is the data folder whatever it begins with.
+    DesktopOptions dashed;
+    ASSERT_TRUE(parse_desktop_command_line({"--track", "-flight.igc", "--", "-data"}, true, dashed, request, error))
+        << error;
+    EXPECT_EQ(dashed.track, "-flight.igc");
+    EXPECT_EQ(dashed.dir, "-data");
 }
 
 TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
@@ -63,6 +70,8 @@ TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
         {{"--route="}, "--route needs a value"},
         {{"--autopilot=yes"}, "--autopilot takes no value"},
         {{"--speed", "4"}, "unknown option --speed"},
+        {{"--rout", "B_tour.txt"}, "unknown option --rout: did you mean --route? (see --help)"},
+        {{"--auto"}, "unknown option --auto"},  // no abbreviation
         {{"--user-data"}, "unknown option --user-data"},  // where the program has no such folder
         {{"one", "two"}, "unexpected argument 'two': the data folder is one"},
     };
