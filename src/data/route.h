@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-
 constexpr int32_t max_route_entries = 100;
 constexpr size_t route_name_length = 19;
 

@@ -41,6 +41,13 @@ constexpr std::string_view cancelled_suffix = "-cancel";
 constexpr std::string_view close_word = "close";
 constexpr std::string_view resize_word = "resize";
 
+// An event that takes no argument: false with the problem when the line gives one.
+bool takes_none(std::string_view word, std::string_view rest, std::string& problem) {
+    if (rest.empty()) return true;
+    problem = quoted(word) + " takes no argument";
+    return false;
+}
+
 bool parse_event(std::string_view line, Event& event, std::string& problem) {
     size_t position = 0;
     if (!parse_positive(next_word(line, position), event.tick)) {
@@ -54,10 +61,7 @@ bool parse_event(std::string_view line, Event& event, std::string& problem) {
             problem = quoted(word) + " needs the path that the open-file dialog answers";
             return false;
         }
-        if (command->argument.empty() && !rest.empty()) {
-            problem = quoted(word) + " takes no argument";
-            return false;
-        }
+        if (command->argument.empty() && !takes_none(word, rest, problem)) return false;
         event.control_id = command->control_id;
         if (!rest.empty()) event.answer = std::string(rest);
         return true;
@@ -65,19 +69,13 @@ bool parse_event(std::string_view line, Event& event, std::string& problem) {
     if (word.ends_with(cancelled_suffix)) {
         const Command* command = command_named(word.substr(0, word.size() - cancelled_suffix.size()));
         if (command != nullptr && !command->argument.empty()) {
-            if (!rest.empty()) {
-                problem = quoted(word) + " takes no argument";
-                return false;
-            }
+            if (!takes_none(word, rest, problem)) return false;
             event.control_id = command->control_id;
             return true;
         }
     }
     if (word == close_word) {
-        if (!rest.empty()) {
-            problem = quoted(word) + " takes no argument";
-            return false;
-        }
+        if (!takes_none(word, rest, problem)) return false;
         event.kind = EventKind::close;
         return true;
     }
