@@ -55,7 +55,10 @@ std::string label_of(const Option& option) {
 }  // namespace
 
 Reading start_reading(std::span<const std::string> words, std::span<const Option> table, OptionWords option_words) {
-    Reading reading{words, table, option_words};
+    Reading reading;
+    reading.words = words;
+    reading.table = table;
+    reading.option_words = option_words;
     reading.given.assign(table.size(), 0);
     return reading;
 }
