@@ -9,7 +9,6 @@
 #include <span>
 
 #include "convert/findings.h"
-#include "convert/source_text.h"
 #include "data/text_lines.h"
 #include "options/option_reader.h"
 #include "text/utf8.h"
