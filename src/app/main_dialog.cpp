@@ -1,9 +1,9 @@
 #include "app/main_dialog.h"
 
+#include "app/commands.h"
 #include "app/flight_controls.h"
 #include "app/tick_cycle.h"
 #include "data/initial_state.h"
-#include "data/route.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
 #include "platform/messages.h"
@@ -18,69 +18,6 @@ namespace {
 constexpr int32_t tick_period = 4000;
 constexpr int32_t start_pause_ms = 1000;
 constexpr float start_map_width_nm = 8;
-// Zooming in stops at this map width.
-constexpr float narrowest_map_width_nm = 0.5f;
-// Zooming out stops at this map width, 2^127 NM, 124 doublings of the start width: one more would
-// be beyond the largest float. Every value of the view stays finite here, since each is at most
-// the width itself (the view window a sixtieth of it, the perspective depth 0.01336 of it, the
-// zone layer's half width 0.00835 of it; the aircraft symbol and the track marks are parts of
-// those); the map width readout shows the largest 32-bit integer from 2^31 NM on.
-constexpr float widest_map_width_nm = 0x1p127f;
-
-void zoom_out() {
-    if (view.map_width_nm < widest_map_width_nm) view.map_width_nm = static_cast<float>(double(view.map_width_nm) * 2);
-    apply_map_width();
-}
-
-void zoom_in() {
-    if (view.map_width_nm > narrowest_map_width_nm) view.map_width_nm = static_cast<float>(view.map_width_nm / 2.0);
-    apply_map_width();
-}
-
-void load_route_command(platform::Window* window) {
-    route.loaded = false;
-    if (!load_route(window)) platform::show_message_box("No route", "Route error");
-}
-
-int32_t run_command(platform::Window* window, uint16_t control_id) {
-    switch (control_id) {
-        case control::ok:
-            platform::end_dialog(window, 1);
-            return 1;
-        case control::route:
-            load_route_command(window);
-            return 1;
-        case control::zoom_out:
-            zoom_out();
-            return 0;
-        case control::zoom_in:
-            zoom_in();
-            return 0;
-        case control::turn_left:
-            turn_left();
-            return 0;
-        case control::turn_right:
-            turn_right();
-            return 0;
-        case control::speed_up:
-            speed_up();
-            return 0;
-        case control::speed_down:
-            speed_down();
-            return 0;
-        case control::climb:
-            climb();
-            return 0;
-        case control::descend:
-            descend();
-            return 0;
-        case control::autopilot:
-            toggle_autopilot();
-            return 0;
-        default:  // the hidden edit fields and the static texts
-            return 0;
-    }
-}
 
 // Sky above the horizon row and ground below it fill the whole client area, whatever its size,
 // so that each tick paints over every pixel of the last tick's picture.

@@ -1,31 +1,44 @@
-// Reading the command line. Names given for --task and --start are taken as UTF-8, or as
-// Windows-1252 where they are not UTF-8 (a Windows command line in its usual code page), so that
-// they compare with the names of the files, which are read into UTF-8.
+// Reading the command line, by the tables of the two commands' options. Names given for --task and
+// --start are taken as UTF-8, or as Windows-1252 where they are not UTF-8 (a Windows command line
+// in its usual code page), so that they compare with the names of the files, which are read into
+// UTF-8.
 #include "convert/command_line.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "convert/findings.h"
-#include "convert/source_text.h"
-#include "text/utf8.h"
 #include "data/text_lines.h"
+#include "options/option_reader.h"
+#include "text/utf8.h"
 
 namespace {
+
+using options::Again;
 
 constexpr double most_latitude = 90;
 constexpr double most_longitude = 180;
 
-struct Arguments {
-    const std::vector<std::string>& all;
-    size_t next = 1;  // after the command
-};
+enum ImportOption { waypoints, zones, task, start, near, out, force, help, version };
 
-// The option's value: after its "=", or the next argument.
-std::optional<std::string> option_value(Arguments& arguments, const std::optional<std::string>& attached) {
-    if (attached) return attached;
-    if (arguments.next >= arguments.all.size()) return std::nullopt;
-    return arguments.all[arguments.next++];
-}
+// The options of import, then the two that every command line takes (found before any other).
+constexpr options::Option import_options[] = {
+    {waypoints, "--waypoints", "", "FILE.cup", Again::adds, "waypoints into waypoints.txt (the option may be given again)"},
+    {zones, "--zones", "", "FILE", Again::adds, "airspace into zones.txt (may be given again)"},
+    {task, "--task", "", "NAME", Again::refused,
+     "the CUP task of that description, or the N-th task, as the route B_NAME.txt"},
+    {start, "--start", "", "NAME", Again::refused, "simul.txt with the aircraft standing at that waypoint"},
+    {near, "--near", "", "LAT LON", Again::refused,
+     "with more than the tables hold, keep what is nearest to this position\n"
+     "(else to the start, else to the centre of the data)"},
+    {out, "--out", "", "DIR", Again::refused, "the data folder (default: the current folder)"},
+    {force, "--force", "", "", Again::replaces, "replace files that are already there"},
+    {help, "--help", "-h", "", Again::replaces, "this text"},
+    {version, "--version", "", "", Again::replaces, "the program's version"},
+};
+constexpr size_t import_option_count = 7;
+constexpr std::span<const options::Option> text_options = std::span(import_options).subspan(import_option_count);
 
 std::optional<double> degrees_value(const std::string& text, double most) {
     const double value = decimal_value(text);
@@ -35,68 +48,42 @@ std::optional<double> degrees_value(const std::string& text, double most) {
     return value;
 }
 
-bool parse_import(Arguments& arguments, ImportOptions& options, std::string& problem) {
-    bool out_given = false;
-    while (arguments.next < arguments.all.size()) {
-        const std::string& argument = arguments.all[arguments.next++];
-        if (!argument.starts_with("--")) {
-            problem = "import reads files given with --waypoints or --zones, not " + in_quotes(argument);
+bool take_near(const std::vector<std::string>& values, ImportOptions& options, std::string& problem) {
+    const std::optional<double> latitude = degrees_value(values[0], most_latitude);
+    const std::optional<double> longitude = values.size() > 1 ? degrees_value(values[1], most_longitude) : std::nullopt;
+    if (!latitude || !longitude) {
+        problem = "--near needs a latitude and a longitude in decimal degrees, north and east positive";
+        return false;
+    }
+    options.near = GeoPoint{*latitude, *longitude};
+    return true;
+}
+
+bool parse_import(std::span<const std::string> words, ImportOptions& options, std::string& problem) {
+    options::Reading reading = options::start_reading(words, import_options, options::OptionWords::double_dashed);
+    options::Item item;
+    for (options::Step step; (step = options::read_next(reading, item, problem)) != options::Step::end;) {
+        if (step == options::Step::refused) {
+            problem = terminal_safe(problem);
             return false;
         }
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const std::optional<std::string> attached =
-            equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
-        if (name == "--force") {
-            if (attached) {
-                problem = "--force takes no value";
-                return false;
-            }
-            options.force = true;
-            continue;
-        }
-        const bool known = name == "--waypoints" || name == "--zones" || name == "--task" || name == "--start" ||
-                           name == "--near" || name == "--out";
-        if (!known) {
-            problem = "unknown option " + terminal_safe(name);
+        if (item.option == nullptr) {
+            problem = "import reads files given with --waypoints or --zones, not " + in_quotes(item.operand);
             return false;
         }
-        const std::optional<std::string> value = option_value(arguments, attached);
-        if (!value || value->empty()) {
-            problem = name + " needs a value";
-            return false;
-        }
-        if (name == "--waypoints") {
-            options.waypoint_files.push_back(*value);
-        } else if (name == "--zones") {
-            options.zone_files.push_back(*value);
-        } else if (name == "--near") {
-            if (options.near) {
-                problem = "--near is given twice";
-                return false;
-            }
-            const std::optional<std::string> longitude = option_value(arguments, std::nullopt);
-            const std::optional<double> latitude_degrees = degrees_value(*value, most_latitude);
-            const std::optional<double> longitude_degrees = longitude ? degrees_value(*longitude, most_longitude) : std::nullopt;
-            if (!latitude_degrees || !longitude_degrees) {
-                problem = "--near needs a latitude and a longitude in decimal degrees, north and east positive";
-                return false;
-            }
-            options.near = GeoPoint{*latitude_degrees, *longitude_degrees};
-        } else if (name == "--out") {
-            if (out_given) {
-                problem = "--out is given twice";
-                return false;
-            }
-            out_given = true;
-            options.out_folder = *value;
-        } else {
-            std::optional<std::string>& single = name == "--task" ? options.task : options.start;
-            if (single) {
-                problem = name + " is given twice";
-                return false;
-            }
-            single = to_utf8(*value);
+        const std::string& value = item.values.empty() ? std::string() : item.values.front();
+        switch (static_cast<ImportOption>(item.option->id)) {
+            case waypoints: options.waypoint_files.push_back(value); break;
+            case zones: options.zone_files.push_back(value); break;
+            case task: options.task = to_utf8(value); break;
+            case start: options.start = to_utf8(value); break;
+            case near:
+                if (!take_near(item.values, options, problem)) return false;
+                break;
+            case out: options.out_folder = value; break;
+            case force: options.force = true; break;
+            case help:
+            case version: break;  // only --help=... comes here, refused for its value
         }
     }
     if (options.waypoint_files.empty() && options.zone_files.empty()) {
@@ -110,37 +97,51 @@ bool parse_import(Arguments& arguments, ImportOptions& options, std::string& pro
     return true;
 }
 
+// check takes one folder, and no option but the two every command line takes.
+bool parse_check(std::span<const std::string> words, std::string& folder, std::string& problem) {
+    const size_t ending = std::count(words.begin(), words.end(), "--") > 0 ? 1 : 0;
+    if (words.size() - ending > 1) {
+        problem = "check takes one folder";
+        return false;
+    }
+    options::Reading reading = options::start_reading(words, text_options, options::OptionWords::double_dashed);
+    options::Item item;
+    for (options::Step step; (step = options::read_next(reading, item, problem)) != options::Step::end;) {
+        if (step == options::Step::refused && problem.starts_with("unknown option ")) {
+            problem = options::unknown_option_message(terminal_safe(words[reading.next - 1]), text_options, " for check");
+        }
+        if (step == options::Step::refused) return false;
+        if (item.option == nullptr) folder = item.operand;
+    }
+    return true;
+}
+
+bool asked_for(std::span<const std::string> words, std::span<const std::string_view> names) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return std::find(names.begin(), names.end(), word) != names.end(); });
+}
+
 }  // namespace
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& arguments, std::string& problem) {
     CommandLine command;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") return command;
-    }
-    for (const std::string& argument : arguments) {
-        if (argument == "--version") {
-            command.kind = CommandKind::version;
-            return command;
-        }
+    // --help, then --version, asked anywhere before the end of the options, wins over all else.
+    const std::span<const std::string> before_end(arguments.begin(), std::find(arguments.begin(), arguments.end(), "--"));
+    constexpr std::string_view help_names[] = {"--help", "-h"};
+    constexpr std::string_view version_names[] = {"--version"};
+    if (asked_for(before_end, help_names)) return command;
+    if (asked_for(before_end, version_names)) {
+        command.kind = CommandKind::version;
+        return command;
     }
     if (arguments.empty()) {
         problem = "no command: give check or import (see --help)";
         return std::nullopt;
     }
-    Arguments rest{arguments};
+    const std::span<const std::string> rest = std::span(arguments).subspan(1);
     if (arguments.front() == "check") {
         command.kind = CommandKind::check;
-        if (arguments.size() > 2) {
-            problem = "check takes one folder";
-            return std::nullopt;
-        }
-        if (arguments.size() == 2) {
-            if (arguments[1].starts_with("--")) {
-                problem = "unknown option " + terminal_safe(arguments[1]) + " for check";
-                return std::nullopt;
-            }
-            command.folder = arguments[1];
-        }
+        if (!parse_check(rest, command.folder, problem)) return std::nullopt;
         return command;
     }
     if (arguments.front() == "import") {
@@ -153,10 +154,12 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
 }
 
 std::string usage_text() {
+    constexpr std::string_view import_line = "  simulator_pc_data import ";
+    const std::span<const options::Option> import_table = std::span(import_options).first(import_option_count);
     return "Usage:\n"
-           "  simulator_pc_data check [DIR]\n"
-           "  simulator_pc_data import [--waypoints FILE.cup]... [--zones FILE]... [--task NAME] [--start NAME]\n"
-           "                           [--near LAT LON] [--out DIR] [--force]\n"
+           "  simulator_pc_data check [DIR]\n" +
+           std::string(import_line) + options::synopsis(import_table, {}, {}, import_line.size(), 100) +
+           "\n"
            "  simulator_pc_data --help | --version\n"
            "\n"
            "check reads the data folder DIR (default: the current folder) as the simulator does and tells, one\n"
@@ -164,15 +167,8 @@ std::string usage_text() {
            "cut short, duplicates, ignored lines, routes the simulator refuses, zones never drawn. Exit status\n"
            "0 without warnings, 1 with warnings, 2 when the folder cannot be read.\n"
            "\n"
-           "import writes a data folder from SeeYou CUP waypoints and tasks and OpenAir airspace:\n"
-           "  --waypoints FILE.cup  waypoints into waypoints.txt (the option may be given again)\n"
-           "  --zones FILE          airspace into zones.txt (may be given again)\n"
-           "  --task NAME           the CUP task of that description, or the N-th task, as the route B_NAME.txt\n"
-           "  --start NAME          simul.txt with the aircraft standing at that waypoint\n"
-           "  --near LAT LON        with more than the tables hold, keep what is nearest to this position\n"
-           "                        (else to the start, else to the centre of the data)\n"
-           "  --out DIR             the data folder (default: the current folder)\n"
-           "  --force               replace files that are already there\n"
+           "import writes a data folder from SeeYou CUP waypoints and tasks and OpenAir airspace:\n" +
+           options::option_lines(import_table) +
            "Exit status 0 when written, 1 when nothing usable was found or a file is in the way (nothing is\n"
            "written then), 2 for bad usage.\n";
 }

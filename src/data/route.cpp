@@ -11,14 +11,12 @@
 
 #include "data/text_lines.h"
 #include "data/waypoints.h"
+#include "platform/platform.h"
 #include "sim/aircraft.h"
 #include "sim/trig.h"
 
 namespace {
 
-constexpr std::string_view dialog_title = "Open Route File";
-constexpr std::string_view filter_label = ".txt";
-constexpr std::string_view filter_pattern = "B*.txt";  // route files are named B...txt
 constexpr std::string_view error_caption = "Route error";
 constexpr std::string_view no_entries_text = "No route entries";
 
@@ -51,18 +49,16 @@ void measure_legs() {
 
 }  // namespace
 
-bool load_route(platform::Window* owner) {
-    const std::optional<std::string> path = platform::ask_open_file(owner, dialog_title, filter_label, filter_pattern);
-    if (!path) return false;
+bool load_route(const std::string& path) {
     std::vector<std::string> names;
-    const ReadResult result = read_lines(*path, [&names](std::string_view line) {
+    const ReadResult result = read_lines(path, [&names](std::string_view line) {
         if (std::optional<std::string> name = route_entry_name(line)) names.push_back(std::move(*name));
         return names.size() <= size_t{max_route_entries};  // one entry too many is enough to refuse it
     });
     if (result.outcome == ReadOutcome::cannot_open) return false;
     if (result.outcome != ReadOutcome::read) {
         // A route read only in part is not the route the user chose.
-        platform::show_message_box(read_problem_text(std::filesystem::path(*path).filename().string(), result),
+        platform::show_message_box(read_problem_text(std::filesystem::path(path).filename().string(), result),
                                    error_caption);
         return false;
     }

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
-
 constexpr int32_t max_route_entries = 100;
 constexpr size_t route_name_length = 19;
 
@@ -25,10 +23,11 @@ struct Route {
 
 extern Route route;
 
-// Asks for a route file in the open-file dialog owned by the window and loads it. False when the
-// dialog was cancelled, the file cannot be opened, holds no entry or too many, or names a
-// waypoint that is not in the table; the route is then not loaded.
-bool load_route(platform::Window* owner);
+// Loads the route file of the path (the one the user picked, or named on the command line).
+// False when the file cannot be opened, holds no entry or too many, or names a waypoint that is
+// not in the table; the route is then not loaded, and a box has said why but for a file that
+// cannot be opened.
+bool load_route(const std::string& path);
 
 // The entry name that one line of a route file gives, cut to its slot; nothing for a line that is
 // ignored.

@@ -25,14 +25,7 @@ constexpr uint16_t zoom_in = 4007;
 constexpr uint16_t turn_left = 4008;
 constexpr uint16_t edit_2 = 4009;        // hidden
 constexpr uint16_t turn_right = 4010;
-
-// Commands that no control of the template gives: the desktop programs' keys, the headless
-// program's scripted events and the autopilot send them.
-constexpr uint16_t speed_up = 4101;    // ground speed + 10 kt
-constexpr uint16_t speed_down = 4102;  // ground speed - 10 kt, not below 0
-constexpr uint16_t climb = 4103;       // altitude + 100 ft
-constexpr uint16_t descend = 4104;     // altitude - 100 ft, not below 0
-constexpr uint16_t autopilot = 4105;   // the autopilot on or off
+// The commands that no control gives are with the table of commands, app/commands.h.
 }  // namespace control
 
 // The one timer of the dialog: the tick.

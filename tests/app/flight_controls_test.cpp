@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/commands.h"
 #include "app/flight_controls.h"
 #include "data/route.h"
 #include "dialog_fixture.h"

@@ -1,5 +1,9 @@
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string_view>
+
+#include "app/commands.h"
 
 #include "data/route.h"
 #include "data/waypoints.h"
@@ -48,6 +52,26 @@ TEST_F(MainDialogTest, AMissingWaypointFileInANamedDataFolderIsReportedWithTheFo
     open_dialog();
     EXPECT_THAT(fake_window.messages, ElementsAre(ShownMessage{
                                           "Waypoint errors", "No waypoints in /home/pilot/.local/share/simulator_pc"}));
+}
+
+// Each command is found by its word and by its id alone, and an id of no command does nothing.
+TEST_F(MainDialogTest, EveryCommandHasAWordAndAnIdOfItsOwn) {
+    std::set<std::string_view> words;
+    std::set<uint16_t> ids;
+    for (const Command& command : commands()) {
+        EXPECT_TRUE(words.insert(command.name).second) << command.name;
+        EXPECT_TRUE(ids.insert(command.control_id).second) << command.name;
+        EXPECT_EQ(command_named(command.name), &command);
+        EXPECT_EQ(command_of(command.control_id), &command);
+        EXPECT_FALSE(command.help.empty()) << command.name;
+    }
+    write_flight(dir);
+    open_dialog();
+    for (const uint16_t not_a_command : {control::edit, control::latitude_text, uint16_t{4199}}) {
+        EXPECT_EQ(command(not_a_command), 0) << not_a_command;
+    }
+    EXPECT_THAT(capture.lines(), IsEmpty());
+    EXPECT_THAT(fake_window.messages, IsEmpty());
 }
 
 TEST_F(MainDialogTest, ZoomHalvesDownToHalfAMileAndDoubles) {
@@ -170,8 +194,14 @@ TEST_P(RouteButtonTest, LoadsTheChosenRouteOrSaysWhyNot) {
         EXPECT_EQ(route.count, c.entries);
     }
     EXPECT_EQ(fake_window.messages, c.messages);
+    // Each press asks the dialog of the main window for a route file.
     ASSERT_EQ(fake_window.open_file_requests.size(), c.answers.size());
-    for (const OpenFileRequest& request : fake_window.open_file_requests) EXPECT_EQ(request.owner, window());
+    for (const OpenFileRequest& request : fake_window.open_file_requests) {
+        EXPECT_EQ(request.owner, window());
+        EXPECT_EQ(request.title, "Open Route File");
+        EXPECT_EQ(request.filter_label, ".txt");
+        EXPECT_EQ(request.filter_pattern, "B*.txt");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,6 +28,8 @@ SURFACE = "surface"
 # The file system beyond the C++ library, a backend for each system: for the core's logbook and
 # track, the converter and the hosts.
 FILES = "files"
+# The reader of the programs' command lines, by their tables of options: for the converter and the hosts.
+OPTIONS = "options"
 SURFACE_HEADER = "surface/raster_surface.h"
 # Text files read line by line within the data files' limits: a host's own files (the headless
 # program's events) are read by the same reader.
@@ -41,17 +43,17 @@ LOGBOOK_HEADER = "sim/logbook.h"
 HEADLESS_OUTPUTS = "hosts/headless/json_output.cpp"
 
 # The parts that are a folder of src/ itself; each folder of src/hosts/ is one too.
-TOP_PARTS = {INTERFACE, STATE, CONVERTER, TEXT, SURFACE, FILES, *CORE_LAYERS}
+TOP_PARTS = {INTERFACE, STATE, CONVERTER, TEXT, SURFACE, FILES, OPTIONS, *CORE_LAYERS}
 # What is built the same on every system: the core, the interface, the converter and the host
 # pieces that need no toolkit.
-TOOLKIT_FREE = {INTERFACE, STATE, CONVERTER, TEXT, HOST_COMMON, *CORE_LAYERS}
+TOOLKIT_FREE = {INTERFACE, STATE, CONVERTER, TEXT, OPTIONS, HOST_COMMON, *CORE_LAYERS}
 
-TOOLKIT_FREE_RULE = ("the core, the interface, the converter, text and hosts/common include from outside the project "
+TOOLKIT_FREE_RULE = ("the core, the interface, the converter, text, options and hosts/common include from outside the project "
                      "only the C++ standard library")
-SAME_CODE_RULE = ("the core, the interface, the converter, text and hosts/common are the same code on every system: "
+SAME_CODE_RULE = ("the core, the interface, the converter, text, options and hosts/common are the same code on every system: "
                   "no conditional compilation")
 HOST_RULE = ("a host includes only its own folder, the interface, app's headers, " + LINE_READER_HEADER + ", " +
-             SURFACE_HEADER + ", text, files and hosts/common")
+             SURFACE_HEADER + ", text, files, options and hosts/common")
 OUTPUTS_RULE = ("the headless program's outputs include what a host may and the record headers "
                 "(those src/state/records.cpp includes), never " + LOGBOOK_HEADER + " or " + RESET_HEADER)
 LOGBOOK_RULE = "no host reads the logbook's kept entries"
@@ -96,17 +98,20 @@ def rule_of(part):
                 "the records include only their own folder, the interface and the headers of sim, data, view, "
                 "layers and app")
     if part == CONVERTER:
-        allowed = {CONVERTER, "data", "sim", TEXT, FILES}
-        return (lambda path: part_of(path) in allowed), "the converter includes only itself, data, sim, text and files"
+        allowed = {CONVERTER, "data", "sim", TEXT, FILES, OPTIONS}
+        return ((lambda path: part_of(path) in allowed),
+                "the converter includes only itself, data, sim, text, files and options")
     if part == TEXT:
         return (lambda path: part_of(path) == TEXT), "text includes only itself"
+    if part == OPTIONS:
+        return (lambda path: part_of(path) == OPTIONS), "options includes only itself"
     if part == SURFACE:
         return (lambda path: part_of(path) in (SURFACE, INTERFACE)), "the surface includes only itself and the interface"
     if part == HOST_COMMON:
-        return ((lambda path: part_of(path) in (HOST_COMMON, INTERFACE, FILES) or
+        return ((lambda path: part_of(path) in (HOST_COMMON, INTERFACE, FILES, OPTIONS) or
                  (part_of(path) == "app" and path.endswith(".h"))),
-                "hosts/common includes only itself, the interface, files and app's headers")
-    return ((lambda path: part_of(path) in (part, INTERFACE, HOST_COMMON, TEXT, FILES) or path in (SURFACE_HEADER, LINE_READER_HEADER) or
+                "hosts/common includes only itself, the interface, files, options and app's headers")
+    return ((lambda path: part_of(path) in (part, INTERFACE, HOST_COMMON, TEXT, FILES, OPTIONS) or path in (SURFACE_HEADER, LINE_READER_HEADER) or
              (part_of(path) == "app" and path.endswith(".h"))), HOST_RULE)
 
 

@@ -13,19 +13,20 @@ CHECK = os.path.join(HERE, "check_includes.py")
 FIXTURE = os.path.join(HERE, "fixture")
 
 HOST = ("a host includes only its own folder, the interface, app's headers, data/text_lines.h, "
-        "surface/raster_surface.h, text, files and hosts/common")
+        "surface/raster_surface.h, text, files, options and hosts/common")
 OUTPUTS = ("the headless program's outputs include what a host may and the record headers (those "
            "src/state/records.cpp includes), never sim/logbook.h or state/records.h")
 RECORDS = ("the records include only their own folder, the interface and the headers of sim, data, view, "
            "layers and app")
-TOOLKIT = ("the core, the interface, the converter, text and hosts/common include from outside the project only "
+TOOLKIT = ("the core, the interface, the converter, text, options and hosts/common include from outside the project only "
            "the C++ standard library")
-SAME_CODE = ("the core, the interface, the converter, text and hosts/common are the same code on every system: "
+SAME_CODE = ("the core, the interface, the converter, text, options and hosts/common are the same code on every system: "
              "no conditional compilation")
 
 # Every breach of the fixture tree; what it holds beside them is allowed and must pass.
 FIXTURE_BREACHES = [
     # The interface and the records.
+    'src/options/reader.h:1: includes "hosts/common/layout.h": options includes only itself',
     'src/platform/messages.h:1: includes "sim/aircraft.h": the interface includes only itself',
     'src/state/records.cpp:3: includes "hosts/headless/events.h": ' + RECORDS,
     'src/state/records.cpp:8: includes "view/canvas.cpp": ' + RECORDS,
@@ -41,11 +42,11 @@ FIXTURE_BREACHES = [
     "src/layers/zones.cpp:3: #ifdef _WIN32: " + SAME_CODE,
     "src/app/main_dialog.cpp:3: #if WITH_SOUND: " + SAME_CODE,
     # The converter, the surface and the toolkit-free host pieces.
-    'src/convert/cup.cpp:3: includes "view/canvas.h": the converter includes only itself, data, sim, text and files',
-    'src/convert/cup.cpp:4: includes "platform/platform.h": the converter includes only itself, data, sim, text and files',
+    'src/convert/cup.cpp:3: includes "view/canvas.h": the converter includes only itself, data, sim, text, files and options',
+    'src/convert/cup.cpp:4: includes "platform/platform.h": the converter includes only itself, data, sim, text, files and options',
     'src/surface/png.cpp:3: includes "app/tick_cycle.h": the surface includes only itself and the interface',
     'src/hosts/common/layout.h:3: includes "sim/aircraft.h": '
-    "hosts/common includes only itself, the interface, files and app's headers",
+    "hosts/common includes only itself, the interface, files, options and app's headers",
     # A host: core internals, app's sources, the surface's internals, another host, the kept entries.
     'src/hosts/gtk/window.cpp:8: includes "sim/aircraft.h": ' + HOST,
     'src/hosts/gtk/window.cpp:9: includes "sim/logbook.h": ' + HOST,

@@ -39,6 +39,8 @@ TEST(CommandLine, CheckTakesOneFolderOrNone) {
     EXPECT_EQ(parse_command_line({"check"}, problem)->folder, ".");
     EXPECT_EQ(parse_command_line({"check", "demo"}, problem)->folder, "demo");
     EXPECT_EQ(parse_command_line({"check", "demo"}, problem)->kind, CommandKind::check);
+    // After "--" a folder may begin with dashes, and names no option.
+    EXPECT_EQ(parse_command_line({"check", "--", "--help"}, problem)->folder, "--help");
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
@@ -60,6 +62,10 @@ TEST(CommandLine, MisuseIsNamedInOneLine) {
         {{"import", "--waypoints"}, "--waypoints needs a value"},
         {{"import", "--waypoints="}, "--waypoints needs a value"},
         {{"import", "--zones", "z", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"import", "--zones", "z", "--waypoint", "a.cup"}, "unknown option --waypoint: did you mean --waypoints? (see --help)"},
+        {{"check", "--verison"}, "unknown option --verison for check: did you mean --version? (see --help)"},
+        {{"import", "--zones", "z", "--\x1b]0;x\x07"}, "unknown option --\\x1B]0;x\\x07"},
+        {{"import", "--zones", "z", "--", "--force"}, "import reads files given with --waypoints or --zones, not \"--force\""},
         {{"import", "--zones", "z", "--force=yes"}, "--force takes no value"},
         {{"import", "--waypoints", "a", "--task", "A", "--task", "B"}, "--task is given twice"},
         {{"import", "--waypoints", "a", "--out", "x", "--out=y"}, "--out is given twice"},

@@ -15,10 +15,6 @@ namespace {
 
 const std::string route_file_name = "B_route.txt";
 
-// Stands for the main dialog: the route loader only hands it on to the file dialog.
-char window_stand_in;
-platform::Window* const main_window = reinterpret_cast<platform::Window*>(&window_stand_in);
-
 void add_waypoint(const std::string& name, float latitude = 0, float longitude = 0) {
     Waypoint& waypoint = waypoint_table.entries[waypoint_table.count++];
     waypoint.name = name;
@@ -36,8 +32,7 @@ protected:
 
     bool load(const std::string& content) {
         dir.write(route_file_name, content);
-        fake_window.open_file_answers.push_back(route_file_name);
-        return load_route(main_window);
+        return load_route(route_file_name);
     }
 
     static std::vector<std::string> entry_names() {
@@ -58,16 +53,6 @@ protected:
 
     ScratchDir dir;
 };
-
-TEST_F(RouteTest, AsksForABFileInTheOpenFileDialogOfTheMainWindow) {
-    load("WPA\n");
-    ASSERT_EQ(fake_window.open_file_requests.size(), 1u);
-    const OpenFileRequest& request = fake_window.open_file_requests[0];
-    EXPECT_EQ(request.owner, main_window);
-    EXPECT_EQ(request.title, "Open Route File");
-    EXPECT_EQ(request.filter_label, ".txt");
-    EXPECT_EQ(request.filter_pattern, "B*.txt");
-}
 
 TEST_F(RouteTest, ResolvesEveryNameToTheFirstWaypointOfThatName) {
     waypoint_table = {};
@@ -161,20 +146,13 @@ TEST_F(RouteTest, ARouteOfOneEntryLoads) {
     EXPECT_EQ(route.waypoint_index[0], 1);
 }
 
-TEST_F(RouteTest, ACancelledDialogLoadsNothingAndSaysNothing) {
-    EXPECT_FALSE(load_route(main_window));
-    EXPECT_FALSE(route.loaded);
-    EXPECT_TRUE(fake_window.messages.empty());
-}
-
 TEST_F(RouteTest, AFileThatCannotBeReadLoadsNothingAndSaysNothing) {
     std::vector<std::string> paths{"B_absent.txt", dir.path().string()};
 #ifndef _WIN32
     paths.push_back("/dev/zero");  // a device would never end
 #endif
     for (const std::string& path : paths) {
-        fake_window.open_file_answers.push_back(path);
-        EXPECT_FALSE(load_route(main_window)) << path;
+        EXPECT_FALSE(load_route(path)) << path;
         EXPECT_FALSE(route.loaded);
         EXPECT_TRUE(fake_window.messages.empty());
     }

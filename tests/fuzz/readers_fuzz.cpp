@@ -11,12 +11,10 @@
 #include "data/waypoints.h"
 #include "data/zones.h"
 #include "fuzz_scratch.h"
+#include "platform/platform.h"
 
 namespace platform {
 
-std::optional<std::string> ask_open_file(Window*, std::string_view, std::string_view, std::string_view) {
-    return std::string("Bfuzz.txt");
-}
 void show_message_box(std::string_view, std::string_view) {}
 void delete_pen(Pen*) {}
 void delete_brush(Brush*) {}
@@ -33,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     load_waypoints();
     load_zones();
     route = {};
-    load_route(nullptr);
+    load_route("Bfuzz.txt");
     std::filesystem::current_path(start_folder());
     return 0;
 }

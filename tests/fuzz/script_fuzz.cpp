@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the headless program's command line and events file reader. The
-// input's lines up to the first empty one are the words of the command line, one a line; the rest
-// is the events file. Nothing is run: the options could name any path to write.
+// Feeds arbitrary bytes to the headless and the desktop programs' command lines and to the events
+// file reader. The input's lines up to the first empty one are the words of the command line, one
+// a line; the rest is the events file. Nothing is run: the options could name any path to write.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/commands.h"
 #include "fuzz_scratch.h"
+#include "hosts/common/desktop_options.h"
+#include "hosts/common/time_control.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/options.h"
 
@@ -23,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
     HeadlessOptions options;
-    CommandLineRequest request = CommandLineRequest::run;
+    ProgramRequest request = ProgramRequest::run;
     std::string error;
     if (parse_command_line(words, options, request, error)) {
         // What the run relies on of a command line it was given.
@@ -37,6 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
 
+    // The desktop programs read the same words by the same reader, with their own table.
+    for (const bool takes_user_data : {false, true}) {
+        DesktopOptions desktop;
+        if (parse_desktop_command_line(words, takes_user_data, desktop, request, error)) {
+            if (!is_time_factor(desktop.time_factor) || (desktop.user_data && (!takes_user_data || desktop.dir))) {
+                __builtin_trap();
+            }
+            // A value is never empty; the data folder, an operand, may be.
+            for (const auto* path : {&desktop.track, &desktop.route}) {
+                if (*path && (*path)->empty()) __builtin_trap();
+            }
+        } else if (error.empty()) {
+            __builtin_trap();
+        }
+    }
+
     const std::string_view events_text = words_end == std::string_view::npos ? "" : input.substr(words_end + 2);
     std::vector<Event> events;
     if (!read_events(write_scratch_file("events.txt", events_text).string(), events, error)) return 0;
@@ -45,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Event& event = events[i];
         if (event.tick < 1 || (i > 0 && event.tick < events[i - 1].tick) || event.line < 1) __builtin_trap();
         if (event.kind == EventKind::resize && (event.width < 1 || event.height < 1)) __builtin_trap();
-        if (event.kind == EventKind::route && event.path.empty()) __builtin_trap();
+        if (event.answer && event.answer->empty()) __builtin_trap();
+        if (event.kind == EventKind::command && command_of(event.control_id) == nullptr) __builtin_trap();
     }
     return 0;
 }

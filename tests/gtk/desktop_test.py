@@ -205,9 +205,9 @@ def scenario_keys_and_logbook(tools, name):
         flight.wait_into(1)
         flight.expect_frame(1, "the first tick")
 
-        # Each key of a pair alone would leave another map width or track.
-        session.keys(window, "plus", "KP_Add", "KP_Add", "minus", "KP_Subtract")
-        for command in ("zoom-in", "zoom-in", "zoom-in", "zoom-out", "zoom-out"):
+        # Each key of a pair alone would leave another map width or track; = is the plus key unshifted.
+        session.keys(window, "plus", "KP_Add", "KP_Add", "minus", "KP_Subtract", "equal", "minus")
+        for command in ("zoom-in", "zoom-in", "zoom-in", "zoom-out", "zoom-out", "zoom-in", "zoom-out"):
             flight.command(command)
         session.keys(window, "Left", "KP_Left", "Right", "KP_Right")
         for command in ("left", "left", "right", "right"):
@@ -222,7 +222,8 @@ def scenario_keys_and_logbook(tools, name):
         session.keys(window, "Up")
         flight.command("climb")
         expect_readout_change(flight, second, (0, 222, 110, 238), "altitude")
-        session.keys(window, "Up", "KP_Up", "Down", "Prior", "Prior", "KP_Next", "a")
+        # A letter counts in either case: Shift and A is the autopilot too.
+        session.keys(window, "Up", "KP_Up", "Down", "Prior", "Prior", "KP_Next", "A")
         for command in ("climb", "climb", "descend", "speed-up", "speed-up", "speed-down", "autopilot"):
             flight.command(command)
         session.keys(window, "ctrl+Up", "alt+a")
@@ -614,13 +615,17 @@ def scenario_command_line(tools, name):
         result = subprocess.run([*tools.program, *args], capture_output=True, text=True, timeout=10)
         check(result.returncode == status and result.stdout.startswith(stdout_start) and not result.stderr,
               f"{args}: status {result.returncode}, standard output {result.stdout[:40]!r}, error {result.stderr!r}")
-    check("--user-data" in subprocess.run([*tools.program, "--help"], capture_output=True, text=True).stdout,
-          "--help does not tell of --user-data")
+    told = subprocess.run([*tools.program, "--help"], capture_output=True, text=True).stdout
+    check("--user-data" in told, "--help does not tell of --user-data")
+    # The keys, from the key table.
+    for line in ("\nKeys:\n", "\n  +, =   ", "\n  Ctrl+O   ", "\n  P, Pause   "):
+        check(line in told, f"--help does not tell the keys as {line!r}: {told!r}")
     bad_lines = [(["--bogus"], "unknown option --bogus"),
                  (["--time-factor", "3"], "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"),
                  (["--track", "flight.txt"], "--track needs a file named .igc or .gpx, not 'flight.txt'"),
                  (["--autopilot=yes"], "--autopilot takes no value"),
                  (["--route"], "--route needs a value"),
+                 (["--rout", "B_route.txt"], "unknown option --rout: did you mean --route? (see --help)"),
                  (["one", "two"], "unexpected argument 'two': the data folder is one"),
                  (["--user-data", "one"], "--user-data and a data folder (one) cannot both be given")]
     for args, reason in bad_lines:

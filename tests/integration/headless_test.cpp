@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 #include "integration/headless_fixture.h"
 #include "support/png_reading.h"
+#include "support/readme_table.h"
 
 namespace fs = std::filesystem;
 
@@ -423,6 +425,38 @@ TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
     EXPECT_EQ(run("--version"), 0);
     EXPECT_EQ(out, "simulator_pc_headless 1.0.0\n");
     EXPECT_EQ(err, "");
+}
+
+// The README's table of the events says what --help says of them, and each command's identifier
+// is the one its delivery traces.
+TEST_F(HeadlessTest, TheReadmeTellsEachEventAsTheProgramTakesIt) {
+    ASSERT_EQ(run("--help"), 0);
+    std::vector<std::pair<std::string, std::string>> told;  // label and text, as --help gives them
+    const std::vector<std::string> lines = split_lines(out);
+    auto line = std::find(lines.begin(), lines.end(), "Event commands, delivered after tick TICK - 1 and before tick TICK:");
+    ASSERT_NE(line, lines.end());
+    for (++line; line != lines.end() && !line->empty(); ++line) {
+        const size_t text = line->find_first_not_of(' ', line->find("  ", 2));
+        if (line->find_first_not_of(' ') == 2) {
+            told.emplace_back(line->substr(2, line->find("  ", 2) - 2), line->substr(text));
+        } else {
+            told.back().second += " " + line->substr(line->find_first_not_of(' '));
+        }
+    }
+    const auto rows = readme_table(SIMPC_README, "| event | command | what it does |");
+    ASSERT_EQ(rows.size(), told.size()) << "the README's table of the events has other rows than --help";
+    dir.write("B_x.txt", "WPA\nWPB\n");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 3u) << i;
+        EXPECT_EQ(rows[i][0], told[i].first) << "README row " << i + 1;
+        EXPECT_EQ(rows[i][2], told[i].second) << rows[i][0];
+        if (rows[i][1].empty()) continue;
+        std::string event = rows[i][0];
+        if (event.ends_with(" PATH")) event.replace(event.size() - 4, 4, "B_x.txt");
+        write_events("1 " + event + "\n");
+        EXPECT_EQ(run("--ticks 1 --events events.txt --trace trace.txt"), event == "ok" ? 1 : 0) << event;
+        EXPECT_THAT(dir.read("trace.txt"), HasSubstr("command " + rows[i][1] + "\n")) << event;
+    }
 }
 
 TEST_F(HeadlessTest, AValueMayFollowTheOptionsNameAfterAnEqualsSign) {

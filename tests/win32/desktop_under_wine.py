@@ -395,7 +395,8 @@ def scenario_keys(tools, name):
         faster = picture_unlike(climbed, "the ground speed readout after PageUp")
         changed_only_in(climbed, faster, "PageUp", speed_at[0], flight.width, speed_at[1])
 
-        session.keys(window, "p")
+        # A letter counts in either case: Shift and P goes on.
+        session.keys(window, "P")
         expect_title(TIMES + "4")
         picture_unlike(faster, "a tick after the pause")
         # Ctrl+O is the Route button: the open-file dialog, cancelled here, and then no route.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "hosts/common/time_control.h"
 #include "hosts/win32/win32_command_line.h"
 #include "hosts/win32/win32_keys.h"
@@ -441,7 +442,8 @@ TEST(CommandLine, RefusesACharacterTheCodePageHasNotRatherThanTakeALookAlike) {
 }
 
 // The keys in the dialog's own loop: posted to one of its buttons, as the keyboard delivers
-// them to the focus. The box owned by no window keeps its keys.
+// them to the focus, the keys that type no character as they go down and the others as the
+// characters they type. The box owned by no window keeps its keys.
 TEST(Keys, AreTheDialogsCommandsAndTimeStepsButReturnStaysItsOwnAndABoxKeepsItsKeys) {
     ASSERT_TRUE(install_key_filter());
     time_control = {};
@@ -453,24 +455,67 @@ TEST(Keys, AreTheDialogsCommandsAndTimeStepsButReturnStaysItsOwnAndABoxKeepsItsK
             HWND box = FindWindowA("#32770", "Keys");
             if (box == nullptr) return false;
             PostMessageA(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_PRIOR, 0);
+            PostMessageA(GetDlgItem(box, IDOK), WM_CHAR, 'a', 0);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
             return true;
         });
-        platform::show_message_box("PageUp here is the box's", "Keys");
+        platform::show_message_box("PageUp and A here are the box's", "Keys");
         HWND button = GetDlgItem(window, control::zoom_out);
-        for (const WPARAM key : {WPARAM{VK_PRIOR}, WPARAM{VK_UP}, WPARAM{'A'}, WPARAM{VK_OEM_6}, WPARAM{VK_RETURN}}) {
-            PostMessageA(button, WM_KEYDOWN, key, 0);
-        }
+        PostMessageA(button, WM_KEYDOWN, VK_PRIOR, 0);
+        PostMessageA(button, WM_KEYDOWN, VK_UP, 0);
+        PostMessageA(button, WM_CHAR, 'A', 0);  // letters in either case
+        PostMessageA(button, WM_CHAR, '=', 0);  // the plus key unshifted
+        PostMessageA(button, WM_CHAR, ']', 0);
+        PostMessageA(button, WM_CHAR, ' ', 0);  // Space, Tab and Return stay the dialog's
+        PostMessageA(button, WM_KEYDOWN, VK_RETURN, 0);
         PostMessageA(window, WM_TIMER, 1, 0);  // after the keys: the end
     };
     const INT_PTR result = run_dialog(run);
     remove_key_filter();
     EXPECT_EQ(result, 7);
     // Return is the dialog's hidden OK command, as the dialog manager gives it.
-    EXPECT_EQ(run.commands, (std::vector<WORD>{control::speed_up, control::climb, control::autopilot, control::ok}));
+    EXPECT_EQ(run.commands, (std::vector<WORD>{control::speed_up, control::climb, control::autopilot, control::zoom_in,
+                                               control::ok}));
     EXPECT_EQ(time_control.factor, 2);
     EXPECT_EQ(run.title_at_end, std::string(dialog_1001::caption) + " - \xD7" "2");
     time_control = {};
+}
+
+// Which logical key a key message is: with Ctrl held, the character its key types without Ctrl.
+TEST(Keys, AreTheCharactersTypedOrTheNamedKeysWithCtrlAsItIsHeld) {
+    auto key_message = [](UINT message, WPARAM key) {
+        MSG built{};
+        built.message = message;
+        built.wParam = key;
+        if (message == WM_KEYDOWN) built.lParam = LPARAM(MapVirtualKeyA(UINT(key), MAPVK_VK_TO_VSC)) << 16;
+        return built;
+    };
+    auto described = [](const std::optional<LogicalKey>& key) {
+        if (!key) return std::string("none");
+        return (key->control ? "Ctrl+" : "") +
+               (key->named != NamedKey::none ? "named " + std::to_string(int(key->named)) : std::string(1, char(key->character)));
+    };
+    BYTE saved[256] = {};
+    ASSERT_TRUE(GetKeyboardState(saved));
+    BYTE state[256] = {};
+    ASSERT_TRUE(SetKeyboardState(state));
+    EXPECT_EQ(described(logical_key(key_message(WM_KEYDOWN, VK_LEFT))), "named 1");
+    EXPECT_EQ(described(logical_key(key_message(WM_KEYDOWN, VK_F1))), "named 7");
+    EXPECT_EQ(described(logical_key(key_message(WM_KEYDOWN, 'O'))), "none") << "told by its character";
+    EXPECT_EQ(described(logical_key(key_message(WM_CHAR, 'o'))), "o");
+    EXPECT_EQ(described(logical_key(key_message(WM_CHAR, '\r'))), "none");
+    EXPECT_EQ(described(logical_key(key_message(WM_KEYUP, VK_LEFT))), "none");
+    state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(state));
+    EXPECT_EQ(described(logical_key(key_message(WM_KEYDOWN, 'O'))), "Ctrl+o");
+    EXPECT_EQ(described(logical_key(key_message(WM_KEYDOWN, VK_UP))), "Ctrl+named 3");
+    EXPECT_EQ(described(logical_key(key_message(WM_CHAR, 0x0F))), "none") << "Ctrl+O's character";
+    // Ctrl and Alt together are AltGr: its character comes as typed.
+    state[VK_MENU] = state[VK_RMENU] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(state));
+    EXPECT_EQ(described(logical_key(key_message(WM_KEYDOWN, 'O'))), "none");
+    EXPECT_EQ(described(logical_key(key_message(WM_CHAR, ']'))), "]");
+    SetKeyboardState(saved);
 }
 
 // ---- Drawing on a device context ----

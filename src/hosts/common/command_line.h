@@ -1,37 +1,25 @@
-// What the programs' command lines share: an option is "--name value" or "--name=value", or a
-// word alone ("--autopilot", "-h").
+// What the hosts' command lines share beside the reader of options/option_reader.h: what a command
+// line asks for, the two options every program takes, the check of a track's name, and the paths
+// given, placed from the folder the program starts in.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-struct OptionWord {
-    std::string name;                     // "--name", or a short option such as "-h"
-    std::optional<std::string> attached;  // what follows the equals sign of a long option
-};
+#include "options/option_reader.h"
 
-// A word that starts with "-": the option's name, and the value attached to a long option.
-OptionWord split_option_word(const std::string& word);
+// What a command line asks for: a run, or one of the texts shown instead of it.
+enum class ProgramRequest { run, help, version };
 
-// The value of an option that takes one: the attached value, else the next word, which is then
-// used up. False with the message when it has none, or an empty one.
-bool take_option_value(const OptionWord& option, const std::vector<std::string>& words, size_t& index,
-                       std::string& value, std::string& error);
-
-// An option that is a word alone: false with the message when a value is attached to it.
-bool refuse_option_value(const OptionWord& option, std::string& error);
-
-// The option of that name in a program's table of options, each with a name; null for none.
-template <typename Option, size_t count>
-const Option* find_option(const Option (&options)[count], std::string_view name) {
-    for (const Option& option : options) {
-        if (option.name == name) return &option;
-    }
-    return nullptr;
+// --help (-h) and --version, each with the id the program gives it.
+constexpr options::Option help_option(int id) { return {id, "--help", "-h", "", options::Again::replaces, "this text"}; }
+constexpr options::Option version_option(int id) {
+    return {id, "--version", "", "", options::Again::replaces, "the program's version"};
 }
+
+// A track is kept as IGC or GPX, told by the name's extension: false with the message for a name
+// of neither; true for none given.
+bool check_track_name(const std::optional<std::string>& track, std::string& error);
 
 // The path of a file in a folder, joined as text for fopen: the C++ library's text of a path is
 // UTF-8 on Windows, where fopen reads a name in the ANSI code page.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/command_line.h"
 #include "platform/platform.h"
 
 struct DesktopOptions {
@@ -19,32 +20,27 @@ struct DesktopOptions {
     bool autopilot = false;
 };
 
-// What a command line asks for: a run, or one of the texts shown instead of it.
-enum class DesktopRequest { run, help, version };
-
 // The words after the program's name, in order; --name=value is the same as --name value. The
 // first --help or --version asks for its text. False with a one-line message for a command line
 // the program does not take. --user-data only where the program has a user's data folder.
 bool parse_desktop_command_line(const std::vector<std::string>& words, bool takes_user_data,
-                                DesktopOptions& options, DesktopRequest& request, std::string& error);
+                                DesktopOptions& options, ProgramRequest& request, std::string& error);
 
 constexpr const char* desktop_program_name = "simulator_pc";
 
-// What --help shows: the options and the exit statuses.
+// What --help shows: the options, the keys and the exit statuses.
 std::string desktop_usage_text(bool takes_user_data);
 std::string desktop_version_text();
 
-// Before the dialog is created, in this order: the data folder becomes the working folder (the
-// data files are read and the logbook written there), the time factor is set and the track
-// started. False with the reason when one of them cannot be done: the program then ends.
-bool start_desktop_run(const DesktopOptions& options, const std::string& data_folder, std::string& error);
+// Before the dialog is created, in this order: the files given are placed from the folder the
+// program starts in, the data folder becomes the working folder (the data files are read and the
+// logbook written there), the time factor is set and the track started. False with the reason
+// when one of them cannot be done: the program then ends.
+bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error);
 
-// The route file that the first open-file dialog answers without showing itself, so that the
-// route given on the command line is loaded by the Route button's own command; taken once.
-std::optional<std::string> take_route_answer();
-
-// Once the dialog has been created and before its first tick: the Route command for --route,
-// then the autopilot's command for --autopilot, sent as the buttons and keys send theirs.
+// Once the dialog has been created and before its first tick: the route of --route loaded as the
+// Route button loads the file it is given (with its boxes), then the autopilot's command for
+// --autopilot, sent as the keys send it.
 void send_start_commands(platform::Window* window, const DesktopOptions& options);
 
 // After the dialog has ended: the track put in place. Empty, or the reason it could not be.

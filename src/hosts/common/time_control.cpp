@@ -31,14 +31,3 @@ void take_time_step(TimeStep step) {
 int32_t real_period_ms(int32_t simulated_period_ms) {
     return std::max(simulated_period_ms / time_control.factor, 1);
 }
-
-std::string window_title(std::string_view caption, std::string_view logbook_notice) {
-    std::string title(caption);
-    if (!logbook_notice.empty()) title.append(" - ").append(logbook_notice);
-    if (time_control.paused) {
-        title += " - paused";
-    } else if (time_control.factor != 1) {
-        title += " - \xD7" + std::to_string(time_control.factor);  // the multiplication sign
-    }
-    return title;
-}

@@ -1,12 +1,11 @@
 // Real time in the desktop programs: the simulated tick stays 4 s, and the user lets it pass
-// faster (x2, x4 ... x64), slower again, or not at all (paused). The window title tells which.
+// faster (x2, x4 ... x64), slower again, or not at all (paused). The window title tells which
+// (window_title.h).
 // The hosts own the timers: they wait the tick period divided by the factor, and deliver no tick
 // while paused.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 struct TimeControl {
     int32_t factor = 1;  // a power of two from 1 to fastest_time_factor
@@ -30,8 +29,3 @@ void take_time_step(TimeStep step);
 
 // How long a host waits in real time for a period of simulated time; never less than 1 ms.
 int32_t real_period_ms(int32_t simulated_period_ms);
-
-// The window title: the caption, the logbook notice when there is one, then the time as it runs
-// unless it runs as it is flown: "x4" (with the multiplication sign of code page 1252, as every
-// text of the program is) or "paused".
-std::string window_title(std::string_view caption, std::string_view logbook_notice);

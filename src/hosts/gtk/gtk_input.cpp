@@ -1,9 +1,11 @@
 // Pointer and keyboard on the map: the buttons of the template are areas over it, with hover and
-// press feedback drawn over the picture, and the keys a desktop user tries first.
+// press feedback drawn over the picture, and the keys of the desktop programs' key table.
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "hosts/common/dialog_layout.h"
+#include "hosts/common/keys.h"
 #include "hosts/common/time_control.h"
 #include "hosts/gtk/gtk_window.h"
 #include "platform/messages.h"
@@ -112,47 +114,39 @@ void flash_button(Window* window, uint16_t button) {
     gtk_widget_queue_draw(window->map_area);
 }
 
-// What a key asks of the time as it runs is the window's own, not the dialog's.
-using KeyAction = std::variant<uint16_t, TimeStep>;  // a command for the dialog, or a time step
-
-// The keys a desktop user tries first: plus and minus zoom, the arrows turn, climb and descend,
-// Page Up and Page Down change the speed, Ctrl+O opens a route, A the autopilot; ] and [ let the
-// time run faster or slower, P and Pause hold it and let it go on.
-std::optional<KeyAction> shortcut_action(const GdkEventKey* event) {
-    const GdkModifierType modifiers = gtk_accelerator_get_default_mod_mask();
-    const guint held = event->state & modifiers & ~GDK_SHIFT_MASK;  // plus needs Shift on many layouts
-    const guint key = gdk_keyval_to_lower(event->keyval);
-    if (held == GDK_CONTROL_MASK && key == GDK_KEY_o) return control::route;
-    if (held != 0) return std::nullopt;
-    switch (key) {
-        case GDK_KEY_plus:
-        case GDK_KEY_KP_Add: return control::zoom_in;
-        case GDK_KEY_minus:
-        case GDK_KEY_KP_Subtract: return control::zoom_out;
+// The logical key of a key event: the keys that type no character by their names (the keypad's
+// arrows and pages too), every other key by the character it types; nothing with a modifier held
+// other than Shift and Ctrl (Alt and Super are the desktop's).
+std::optional<LogicalKey> logical_key(const GdkEventKey* event) {
+    const guint held = event->state & gtk_accelerator_get_default_mod_mask();
+    if ((held & ~(GDK_SHIFT_MASK | GDK_CONTROL_MASK)) != 0) return std::nullopt;
+    const bool control = (held & GDK_CONTROL_MASK) != 0;
+    switch (event->keyval) {
         case GDK_KEY_Left:
-        case GDK_KEY_KP_Left: return control::turn_left;
+        case GDK_KEY_KP_Left: return named_key(NamedKey::left, control);
         case GDK_KEY_Right:
-        case GDK_KEY_KP_Right: return control::turn_right;
+        case GDK_KEY_KP_Right: return named_key(NamedKey::right, control);
         case GDK_KEY_Up:
-        case GDK_KEY_KP_Up: return control::climb;
+        case GDK_KEY_KP_Up: return named_key(NamedKey::up, control);
         case GDK_KEY_Down:
-        case GDK_KEY_KP_Down: return control::descend;
+        case GDK_KEY_KP_Down: return named_key(NamedKey::down, control);
         case GDK_KEY_Page_Up:
-        case GDK_KEY_KP_Page_Up: return control::speed_up;
+        case GDK_KEY_KP_Page_Up: return named_key(NamedKey::page_up, control);
         case GDK_KEY_Page_Down:
-        case GDK_KEY_KP_Page_Down: return control::speed_down;
-        case GDK_KEY_a: return control::autopilot;
-        case GDK_KEY_bracketright: return TimeStep::faster;
-        case GDK_KEY_bracketleft: return TimeStep::slower;
-        case GDK_KEY_p:
-        case GDK_KEY_Pause: return TimeStep::pause;
-        default: return std::nullopt;
+        case GDK_KEY_KP_Page_Down: return named_key(NamedKey::page_down, control);
+        case GDK_KEY_F1: return named_key(NamedKey::f1, control);
+        case GDK_KEY_Pause: return named_key(NamedKey::pause, control);
+        default: break;
     }
+    const gunichar character = gdk_keyval_to_unicode(event->keyval);
+    if (character == 0) return std::nullopt;
+    return typed(character, control);
 }
 
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     Window* window = window_of(data);
-    const std::optional<KeyAction> action = shortcut_action(event);
+    const std::optional<LogicalKey> key = logical_key(event);
+    const std::optional<KeyAction> action = key ? key_action(*key) : std::nullopt;
     if (!action) return FALSE;
     if (const TimeStep* step = std::get_if<TimeStep>(&*action)) {
         take_time_step(*step);

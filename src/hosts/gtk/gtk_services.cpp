@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/desktop_options.h"
 #include "hosts/common/time_control.h"
+#include "hosts/common/window_title.h"
 #include "hosts/gtk/gtk_window.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
@@ -77,7 +77,7 @@ void apply_time_control(Window* window) {
 
 void show_title(Window* window) {
     if (window->toplevel == nullptr) return;
-    const std::string title = to_utf8(window_title(dialog_1001::caption, window->logbook_notice));
+    const std::string title = to_utf8(window_title(dialog_1001::caption));
     gtk_window_set_title(GTK_WINDOW(window->toplevel), title.c_str());
 }
 
@@ -153,8 +153,6 @@ void show_message_box(std::string_view text, std::string_view caption) {
 std::optional<std::string> ask_open_file(Window* owner, std::string_view title, std::string_view filter_label,
                                          std::string_view filter_pattern) {
     if (owner->dialog_result) return std::nullopt;
-    // The route of the command line is the first answer, given without showing the chooser.
-    if (std::optional<std::string> route = take_route_answer()) return route;
     GtkWidget* chooser = gtk_file_chooser_dialog_new(to_utf8(title).c_str(), GTK_WINDOW(owner->toplevel),
                                                      GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
                                                      "_Open", GTK_RESPONSE_ACCEPT, nullptr);
@@ -182,7 +180,7 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view title, 
 void pause_ms(int32_t milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }
 
 void show_logbook_notice(Window* window, std::string_view notice) {
-    window->logbook_notice = notice;
+    title_parts.logbook_notice = notice;
     show_title(window);
 }
 

@@ -30,7 +30,6 @@ struct Window {
     std::map<guint, uint32_t> posted_timers;  // posted messages not yet delivered, by source
     GMainLoop* loop = nullptr;
     std::optional<int32_t> dialog_result;
-    std::string logbook_notice;  // as the core last told it, for the title
     // The message boxes and file choosers being shown, each in the loop of the one before.
     std::vector<GtkWidget*> open_dialogs;
 
@@ -59,7 +58,7 @@ void forget_sources(platform::Window* window);
 // The time as it runs has changed: the timers start again at their real periods (none while paused),
 // and the title tells the new time.
 void apply_time_control(platform::Window* window);
-// The caption, the logbook notice and the time as it runs.
+// The title as hosts/common/window_title.h composes it.
 void show_title(platform::Window* window);
 
 // The input: the buttons' feedback and shortcuts.

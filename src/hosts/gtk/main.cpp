@@ -63,14 +63,14 @@ bool prepare_user_data(std::string& folder, std::string& error) {
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     DesktopOptions options;
-    DesktopRequest request = DesktopRequest::run;
+    ProgramRequest request = ProgramRequest::run;
     std::string error;
     if (!parse_desktop_command_line(words, true, options, request, error)) {
         std::fprintf(stderr, "simulator_pc: ERROR: %s\nTry 'simulator_pc --help' for the options.\n", error.c_str());
         return failure_status;
     }
-    if (request != DesktopRequest::run) {
-        const std::string text = request == DesktopRequest::help ? desktop_usage_text(true) : desktop_version_text();
+    if (request != ProgramRequest::run) {
+        const std::string text = request == ProgramRequest::help ? desktop_usage_text(true) : desktop_version_text();
         std::fputs(text.c_str(), stdout);
         return 0;
     }

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/commands.h"
 #include "data/text_lines.h"
+#include "options/option_reader.h"
 
 namespace {
 
@@ -32,45 +34,52 @@ std::string_view next_word(std::string_view line, size_t& position) {
     return word;
 }
 
+// A command that asks for a file is also given with its dialog cancelled, by its name and this.
+constexpr std::string_view cancelled_suffix = "-cancel";
+
+// The events that are the window's, not a command's.
+constexpr std::string_view close_word = "close";
+constexpr std::string_view resize_word = "resize";
+
+// An event that takes no argument: false with the problem when the line gives one.
+bool takes_none(std::string_view word, std::string_view rest, std::string& problem) {
+    if (rest.empty()) return true;
+    problem = quoted(word) + " takes no argument";
+    return false;
+}
+
 bool parse_event(std::string_view line, Event& event, std::string& problem) {
     size_t position = 0;
     if (!parse_positive(next_word(line, position), event.tick)) {
         problem = "the tick must be a whole number of 1 or more";
         return false;
     }
-    const std::string_view command = next_word(line, position);
+    const std::string_view word = next_word(line, position);
     const std::string_view rest = line.substr(position);
-    struct Plain {
-        std::string_view name;
-        EventKind kind;
-    };
-    constexpr Plain plain_commands[] = {
-        {"zoom-out", EventKind::zoom_out},     {"zoom-in", EventKind::zoom_in},
-        {"left", EventKind::left},             {"right", EventKind::right},
-        {"speed-up", EventKind::speed_up},     {"speed-down", EventKind::speed_down},
-        {"climb", EventKind::climb},           {"descend", EventKind::descend},
-        {"autopilot", EventKind::autopilot},   {"route-cancel", EventKind::route_cancel},
-        {"ok", EventKind::ok},                 {"close", EventKind::close},
-    };
-    for (const Plain& plain : plain_commands) {
-        if (command != plain.name) continue;
-        if (!rest.empty()) {
-            problem = quoted(command) + " takes no argument";
+    if (const Command* command = command_named(word)) {
+        if (!command->argument.empty() && rest.empty()) {
+            problem = quoted(word) + " needs the path that the open-file dialog answers";
             return false;
         }
-        event.kind = plain.kind;
+        if (command->argument.empty() && !takes_none(word, rest, problem)) return false;
+        event.control_id = command->control_id;
+        if (!rest.empty()) event.answer = std::string(rest);
         return true;
     }
-    if (command == "route") {
-        if (rest.empty()) {
-            problem = "'route' needs the path that the open-file dialog answers";
-            return false;
+    if (word.ends_with(cancelled_suffix)) {
+        const Command* command = command_named(word.substr(0, word.size() - cancelled_suffix.size()));
+        if (command != nullptr && !command->argument.empty()) {
+            if (!takes_none(word, rest, problem)) return false;
+            event.control_id = command->control_id;
+            return true;
         }
-        event.kind = EventKind::route;
-        event.path = std::string(rest);
+    }
+    if (word == close_word) {
+        if (!takes_none(word, rest, problem)) return false;
+        event.kind = EventKind::close;
         return true;
     }
-    if (command == "resize") {
+    if (word == resize_word) {
         size_t size_position = 0;
         const std::string_view width = next_word(rest, size_position);
         const std::string_view height = rest.substr(size_position);
@@ -82,7 +91,7 @@ bool parse_event(std::string_view line, Event& event, std::string& problem) {
         event.kind = EventKind::resize;
         return true;
     }
-    problem = command.empty() ? "a command must follow the tick" : "unknown command " + quoted(command);
+    problem = word.empty() ? "a command must follow the tick" : "unknown command " + quoted(word);
     return false;
 }
 
@@ -124,4 +133,28 @@ bool read_events(const std::string& path, std::vector<Event>& events, std::strin
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
     return true;
+}
+
+std::vector<EventHelp> event_help() {
+    std::vector<EventHelp> events;
+    for (const Command& command : commands()) {
+        const std::string name(command.name);
+        const std::string help(command.help);
+        if (command.argument.empty()) {
+            events.push_back({name, command.control_id, help});
+            continue;
+        }
+        const std::string argument(command.argument);
+        events.push_back({name + " " + argument, command.control_id, help + ";\nthe file dialog answers " + argument});
+        events.push_back({name + std::string(cancelled_suffix), command.control_id, help + ";\nthe file dialog is cancelled"});
+    }
+    events.push_back({std::string(close_word), 0, "a close request"});
+    events.push_back({std::string(resize_word) + " W H", 0, "the client area becomes W x H pixels"});
+    return events;
+}
+
+std::string event_help_lines() {
+    std::vector<options::HelpLine> lines;
+    for (EventHelp& event : event_help()) lines.push_back({std::move(event.label), std::move(event.text)});
+    return options::help_lines(lines);
 }

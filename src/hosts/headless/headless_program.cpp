@@ -211,24 +211,11 @@ private:
 
 void Run::deliver_event(const Event& event) {
     switch (event.kind) {
-        case EventKind::zoom_out: command(control::zoom_out); break;
-        case EventKind::zoom_in: command(control::zoom_in); break;
-        case EventKind::left: command(control::turn_left); break;
-        case EventKind::right: command(control::turn_right); break;
-        case EventKind::speed_up: command(control::speed_up); break;
-        case EventKind::speed_down: command(control::speed_down); break;
-        case EventKind::climb: command(control::climb); break;
-        case EventKind::descend: command(control::descend); break;
-        case EventKind::autopilot: command(control::autopilot); break;
-        case EventKind::route:
-            window_.open_file_answer = event.path;
-            command(control::route);
+        case EventKind::command:
+            // Only a command that asks for a file asks for it, and this is the answer.
+            window_.open_file_answer = event.answer;
+            command(event.control_id);
             break;
-        case EventKind::route_cancel:
-            window_.open_file_answer.reset();
-            command(control::route);
-            break;
-        case EventKind::ok: command(control::ok); break;
         case EventKind::close: deliver(message::close); break;
         case EventKind::resize:
             window_.client_width = event.width;
@@ -360,15 +347,15 @@ int run_headless(const HeadlessOptions& given) {
 
 int headless_main(int argc, char** argv) {
     HeadlessOptions options;
-    CommandLineRequest request = CommandLineRequest::run;
+    ProgramRequest request = ProgramRequest::run;
     std::string error;
     if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), options, request, error)) {
         return fail(error);
     }
     switch (request) {
-        case CommandLineRequest::help: std::fputs(usage_text(), stdout); return 0;
-        case CommandLineRequest::version: std::fputs(version_text().c_str(), stdout); return 0;
-        case CommandLineRequest::run: break;
+        case ProgramRequest::help: std::fputs(usage_text().c_str(), stdout); return 0;
+        case ProgramRequest::version: std::fputs(version_text().c_str(), stdout); return 0;
+        case ProgramRequest::run: break;
     }
     return run_headless(options);
 }

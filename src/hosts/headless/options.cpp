@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/track_file.h"
-#include "hosts/common/command_line.h"
+#include "hosts/headless/events.h"
 
 namespace {
+
+using options::Again;
 
 // A whole number of at least the smallest value, within 32 bits.
 bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
@@ -18,71 +19,79 @@ bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
     return true;
 }
 
-// An option with a value: a path or a count.
-struct ValueOption {
-    std::string_view name;
-    std::optional<std::string> HeadlessOptions::*path;  // null for a count
-    std::optional<int32_t> HeadlessOptions::*count;     // null for a path
-    int32_t smallest_count;
+enum HeadlessOption {
+    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, help, version
 };
 
-constexpr ValueOption value_options[] = {
-    {"--dir", &HeadlessOptions::dir, nullptr, 0},
-    {"--ticks", nullptr, &HeadlessOptions::ticks, 0},
-    {"--events", &HeadlessOptions::events, nullptr, 0},
-    {"--png", &HeadlessOptions::png, nullptr, 0},
-    {"--frames", &HeadlessOptions::frames, nullptr, 0},
-    {"--trace", &HeadlessOptions::trace, nullptr, 0},
-    {"--state", &HeadlessOptions::state, nullptr, 0},
-    {"--dump-tables", &HeadlessOptions::dump_tables, nullptr, 0},
-    {"--track", &HeadlessOptions::track, nullptr, 0},
-    {"--animation", &HeadlessOptions::animation, nullptr, 0},
-    {"--animation-every", nullptr, &HeadlessOptions::animation_every, 1},
+constexpr options::Option headless_options[] = {
+    {dir, "--dir", "", "DIR", Again::replaces,
+     "the working folder: the data files are read and logbook.txt\nappended there (default: the current folder)"},
+    {ticks, "--ticks", "", "N", Again::replaces, "stop after N ticks (default: fly until the program ends by itself)"},
+    {events, "--events", "", "FILE", Again::replaces, "scripted button presses, one a line: TICK COMMAND [ARGUMENT]"},
+    {png, "--png", "", "FILE", Again::replaces, "a picture of the map as it stands at the end"},
+    {frames, "--frames", "", "DIR", Again::replaces, "a picture after every tick: DIR/tick-0001.png, ..."},
+    {trace, "--trace", "", "FILE", Again::replaces, "every drawing operation, one a line"},
+    {state, "--state", "", "FILE", Again::replaces, "one JSON object a line after every tick"},
+    {dump_tables, "--dump-tables", "", "FILE", Again::replaces,
+     "one JSON document at the end: the initial state, waypoints, zones\nand route as read"},
+    {track, "--track", "", "FILE", Again::replaces, "the flown track, one fix a tick, as IGC (FILE.igc) or GPX (FILE.gpx)"},
+    {animation, "--animation", "", "FILE", Again::replaces,
+     "an animated GIF of the flight, 100 times as fast: the pictures of\ntick 1 and of every Nth tick after it"},
+    {animation_every, "--animation-every", "", "N", Again::replaces,
+     "N for --animation (default: 2, a frame every 80 ms)"},
+    help_option(help),
+    version_option(version),
 };
 
-std::optional<CommandLineRequest> text_request(std::string_view name) {
-    if (name == "--help" || name == "-h") return CommandLineRequest::help;
-    if (name == "--version") return CommandLineRequest::version;
-    return std::nullopt;
+std::optional<std::string> HeadlessOptions::* path_of(HeadlessOption option) {
+    switch (option) {
+        case dir: return &HeadlessOptions::dir;
+        case events: return &HeadlessOptions::events;
+        case png: return &HeadlessOptions::png;
+        case frames: return &HeadlessOptions::frames;
+        case trace: return &HeadlessOptions::trace;
+        case state: return &HeadlessOptions::state;
+        case dump_tables: return &HeadlessOptions::dump_tables;
+        case track: return &HeadlessOptions::track;
+        case animation: return &HeadlessOptions::animation;
+        default: return nullptr;
+    }
 }
+
+// The smallest value of an option that is a count.
+int32_t smallest_count(HeadlessOption option) { return option == animation_every ? 1 : 0; }
 
 }  // namespace
 
 bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& options,
-                        CommandLineRequest& request, std::string& error) {
-    request = CommandLineRequest::run;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word.empty() || word[0] != '-') {
-            error = "unexpected argument '" + word + "'";
+                        ProgramRequest& request, std::string& error) {
+    request = ProgramRequest::run;
+    options::Reading reading = options::start_reading(words, headless_options);
+    options::Item item;
+    for (options::Step step; (step = options::read_next(reading, item, error)) != options::Step::end;) {
+        if (step == options::Step::refused) return false;
+        if (item.option == nullptr) {
+            error = "unexpected argument '" + item.operand + "'";
             return false;
         }
-        const OptionWord option_word = split_option_word(word);
-        const std::string& name = option_word.name;
-        if (const std::optional<CommandLineRequest> text = text_request(name)) {
-            if (!refuse_option_value(option_word, error)) return false;
-            request = *text;
+        const auto option = static_cast<HeadlessOption>(item.option->id);
+        if (option == help || option == version) {
+            request = option == help ? ProgramRequest::help : ProgramRequest::version;
             return true;
         }
-        const ValueOption* option = find_option(value_options, name);
-        if (option == nullptr) {
-            error = "unknown option " + name;
-            return false;
+        const std::string& value = item.values.front();
+        if (const auto path = path_of(option)) {
+            options.*path = value;
+            continue;
         }
-        std::string value;
-        if (!take_option_value(option_word, words, i, value, error)) return false;
-        if (option->path != nullptr) {
-            options.*option->path = value;
-        } else if (!parse_count(value, option->smallest_count, (options.*option->count).emplace())) {
-            error = name + " needs a whole number of " + std::to_string(option->smallest_count) + " or more, not '" +
-                    value + "'";
+        std::optional<int32_t>& count = option == ticks ? options.ticks : options.animation_every;
+        if (!parse_count(value, smallest_count(option), count.emplace())) {
+            error = std::string(item.option->name) + " needs a whole number of " +
+                    std::to_string(smallest_count(option)) + " or more, not '" + value + "'";
             return false;
         }
     }
-    if (options.track && !track_format_for(*options.track)) {
-        error = "--track needs a file named .igc or .gpx, not '" + *options.track + "'";
-        return false;
-    }
+    if (!check_track_name(options.track, error)) return false;
     if (options.animation_every && !options.animation) {
         error = "--animation-every needs --animation";
         return false;
@@ -90,47 +99,23 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
     return true;
 }
 
-const char* usage_text() {
-    return "usage: simulator_pc_headless [--dir DIR] [--ticks N] [--events FILE] [--png FILE] [--frames DIR]\n"
-           "                             [--trace FILE] [--state FILE] [--dump-tables FILE] [--track FILE]\n"
-           "                             [--animation FILE [--animation-every N]]\n"
+std::string usage_text() {
+    constexpr std::string_view usage = "usage: simulator_pc_headless ";
+    constexpr int texts[] = {help, version};
+    return std::string(usage) + options::synopsis(headless_options, texts, {}, usage.size(), 100) +
+           "\n"
            "       simulator_pc_headless --help | --version\n"
            "\n"
            "Flies the simulator without a window, on a virtual clock.\n"
            "\n"
-           "Options (--name=value is the same as --name value):\n"
-           "  --dir DIR           the working folder: the data files are read and logbook.txt\n"
-           "                      appended there (default: the current folder)\n"
-           "  --ticks N           stop after N ticks (default: fly until the program ends by itself)\n"
-           "  --events FILE       scripted button presses, one a line: TICK COMMAND [ARGUMENT]\n"
-           "  --png FILE          a picture of the map as it stands at the end\n"
-           "  --frames DIR        a picture after every tick: DIR/tick-0001.png, ...\n"
-           "  --trace FILE        every drawing operation, one a line\n"
-           "  --state FILE        one JSON object a line after every tick\n"
-           "  --dump-tables FILE  one JSON document at the end: the initial state, waypoints, zones\n"
-           "                      and route as read\n"
-           "  --track FILE        the flown track, one fix a tick, as IGC (FILE.igc) or GPX (FILE.gpx)\n"
-           "  --animation FILE    an animated GIF of the flight, 100 times as fast: the pictures of\n"
-           "                      tick 1 and of every Nth tick after it\n"
-           "  --animation-every N\n"
-           "                      N for --animation (default: 2, a frame every 80 ms)\n"
-           "  -h, --help          this text\n"
-           "  --version           the program's version\n"
+           "Options (--name=value is the same as --name value):\n" +
+           options::option_lines(headless_options) +
            "\n"
            "Output paths are relative to the folder the program starts in; the routes of the events,\n"
            "like the data files, relative to --dir.\n"
            "\n"
-           "Event commands, delivered after tick TICK - 1 and before tick TICK:\n"
-           "  zoom-out, zoom-in, left, right   the buttons\n"
-           "  speed-up, speed-down             ground speed + or - 10 kt (not below 0)\n"
-           "  climb, descend                   altitude + or - 100 ft (not below 0)\n"
-           "  autopilot                        the autopilot on or off: it steers toward the next\n"
-           "                                   waypoint of the route with the turn commands\n"
-           "  route PATH                       the Route button; the file dialog answers PATH\n"
-           "  route-cancel                     the Route button; the file dialog is cancelled\n"
-           "  ok                               the hidden OK command\n"
-           "  close                            a close request\n"
-           "  resize W H                       the client area becomes W x H pixels\n"
+           "Event commands, delivered after tick TICK - 1 and before tick TICK:\n" +
+           event_help_lines() +
            "\n"
            "Exit status:\n"
            "  0  after a close request, the automatic quit or the end of --ticks\n"

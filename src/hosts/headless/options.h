@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/command_line.h"
+
 struct HeadlessOptions {
     std::optional<std::string> dir;
     std::optional<int32_t> ticks;
@@ -23,17 +25,14 @@ struct HeadlessOptions {
 // Without --animation-every, the animation shows every second tick.
 constexpr int32_t default_animation_every = 2;
 
-// What a command line asks for: a run, or one of the texts printed instead of it.
-enum class CommandLineRequest { run, help, version };
-
 // The words after the program's name, taken in order: the first --help or --version asks for its
 // text. False with the one-line message when the command line is not one the program takes.
 bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& options,
-                        CommandLineRequest& request, std::string& error);
+                        ProgramRequest& request, std::string& error);
 
 constexpr const char* headless_program_name = "simulator_pc_headless";
 
 // What --help prints: the options, the event commands and the exit statuses.
-const char* usage_text();
+std::string usage_text();
 // What --version prints: the program's name and version.
 std::string version_text();

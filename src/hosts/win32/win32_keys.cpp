@@ -1,18 +1,14 @@
 // The Windows program's keys: a WH_MSGFILTER hook that takes the key presses of the main dialog in
-// its modal loop and turns them into the dialog's commands and the time's steps.
+// its modal loop and carries out what the key table gives for them.
 #include "hosts/win32/win32_keys.h"
+
+#include <variant>
 
 #include "hosts/common/time_control.h"
 #include "hosts/win32/win32_time.h"
-#include "platform/messages.h"
 #include "platform/platform.h"
 
 namespace {
-
-// The virtual keys of the letters are their capitals.
-constexpr WPARAM key_a = 'A';
-constexpr WPARAM key_o = 'O';
-constexpr WPARAM key_p = 'P';
 
 struct KeyFilter {
     HHOOK hook = nullptr;
@@ -24,21 +20,53 @@ bool is_dialog_or_its_control(HWND target) {
     return key_filter.dialog != nullptr && (target == key_filter.dialog || IsChild(key_filter.dialog, target) != 0);
 }
 
+bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+std::optional<NamedKey> named_key_of(WPARAM virtual_key) {
+    switch (virtual_key) {
+        case VK_LEFT: return NamedKey::left;
+        case VK_RIGHT: return NamedKey::right;
+        case VK_UP: return NamedKey::up;
+        case VK_DOWN: return NamedKey::down;
+        case VK_PRIOR: return NamedKey::page_up;
+        case VK_NEXT: return NamedKey::page_down;
+        case VK_F1: return NamedKey::f1;
+        case VK_PAUSE: return NamedKey::pause;
+        default: return std::nullopt;
+    }
+}
+
+// The character that the key types as it is pressed, Shift and the layout's other levels counted,
+// without Ctrl; nothing for a dead key, which would be spent by the asking.
+std::optional<char32_t> character_without_control(const MSG& message) {
+    const UINT virtual_key = static_cast<UINT>(message.wParam);
+    if ((MapVirtualKeyA(virtual_key, MAPVK_VK_TO_CHAR) & 0x80000000u) != 0) return std::nullopt;
+    BYTE state[256] = {};
+    if (GetKeyboardState(state) == 0) return std::nullopt;
+    state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_RCONTROL] = 0;
+    WORD typed_characters = 0;
+    const UINT scan_code = (static_cast<UINT>(message.lParam) >> 16) & 0xFF;
+    if (ToAscii(virtual_key, scan_code, state, &typed_characters, 0) != 1) return std::nullopt;
+    return static_cast<char32_t>(typed_characters & 0xFF);
+}
+
+// The table's characters are printable ASCII.
+bool printable(char32_t character) { return character >= 0x20 && character < 0x7F; }
+
 void carry_out(const KeyAction& action) {
-    if (!action.time) {
-        platform::send_command(reinterpret_cast<platform::Window*>(key_filter.dialog), action.command);
+    if (const TimeStep* step = std::get_if<TimeStep>(&action)) {
+        take_time_step(*step);
+        apply_time_control(key_filter.dialog);
         return;
     }
-    take_time_step(*action.time);
-    apply_time_control(key_filter.dialog);
+    platform::send_command(reinterpret_cast<platform::Window*>(key_filter.dialog), std::get<uint16_t>(action));
 }
 
 LRESULT CALLBACK filter_message(int code, WPARAM word_parameter, LPARAM long_parameter) {
     const MSG* message = reinterpret_cast<const MSG*>(long_parameter);
-    if (code == MSGF_DIALOGBOX && message != nullptr && message->message == WM_KEYDOWN &&
-        is_dialog_or_its_control(message->hwnd)) {
-        const bool control_held = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-        if (const std::optional<KeyAction> action = key_action(message->wParam, control_held)) {
+    if (code == MSGF_DIALOGBOX && message != nullptr && is_dialog_or_its_control(message->hwnd)) {
+        const std::optional<LogicalKey> key = logical_key(*message);
+        if (const std::optional<KeyAction> action = key ? key_action(*key) : std::nullopt) {
             carry_out(*action);
             return 1;  // taken: the dialog's loop neither handles nor dispatches it
         }
@@ -48,27 +76,23 @@ LRESULT CALLBACK filter_message(int code, WPARAM word_parameter, LPARAM long_par
 
 }  // namespace
 
-std::optional<KeyAction> key_action(WPARAM virtual_key, bool control_held) {
-    // With Ctrl held only Ctrl+O is ours: the others stay the dialog's, as they are elsewhere.
-    if (control_held) return virtual_key == key_o ? std::optional(KeyAction{control::route}) : std::nullopt;
-    switch (virtual_key) {
-        case VK_ADD:
-        case VK_OEM_PLUS: return KeyAction{control::zoom_in};
-        case VK_SUBTRACT:
-        case VK_OEM_MINUS: return KeyAction{control::zoom_out};
-        case VK_LEFT: return KeyAction{control::turn_left};
-        case VK_RIGHT: return KeyAction{control::turn_right};
-        case VK_UP: return KeyAction{control::climb};
-        case VK_DOWN: return KeyAction{control::descend};
-        case VK_PRIOR: return KeyAction{control::speed_up};
-        case VK_NEXT: return KeyAction{control::speed_down};
-        case key_a: return KeyAction{control::autopilot};
-        case VK_OEM_6: return KeyAction{0, TimeStep::faster};  // ]
-        case VK_OEM_4: return KeyAction{0, TimeStep::slower};  // [
-        case key_p:
-        case VK_PAUSE: return KeyAction{0, TimeStep::pause};
-        default: return std::nullopt;
+std::optional<LogicalKey> logical_key(const MSG& message) {
+    if (message.message == WM_KEYDOWN) {
+        const bool control = held(VK_CONTROL);
+        if (const std::optional<NamedKey> named = named_key_of(message.wParam)) return named_key(*named, control);
+        // With Ctrl (and not AltGr, which is Ctrl and Alt) no character comes: the key tells it.
+        if (!control || held(VK_MENU)) return std::nullopt;
+        const std::optional<char32_t> character = character_without_control(message);
+        if (!character || !printable(*character)) return std::nullopt;
+        return typed(*character, true);
     }
+    if (message.message == WM_CHAR) {
+        // A character of Ctrl is a control character, and was told as its key went down.
+        const char32_t character = static_cast<unsigned char>(message.wParam);
+        if (!printable(character)) return std::nullopt;
+        return typed(character);
+    }
+    return std::nullopt;
 }
 
 bool install_key_filter() {

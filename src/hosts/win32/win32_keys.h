@@ -1,25 +1,20 @@
-// The keys of the Windows program, as on the Linux desktop. The dialog's own loop gives arrows,
-// Tab, Space and Return to the focus and the buttons before the dialog procedure sees them, so the
-// keys are taken in the thread's message filter, which that loop calls first for every message.
+// The keys of the Windows program, those of the desktop programs' key table (hosts/common/keys.h).
+// The dialog's own loop gives arrows, Tab, Space and Return to the focus and the buttons before the
+// dialog procedure sees them, so the keys are taken in the thread's message filter, which that loop
+// calls first for every message: the keys that type no character as they go down, the others by
+// the character they type (WM_CHAR), and with Ctrl held by the character the key types without it.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
 #include <optional>
 
-#include "hosts/common/time_control.h"
+#include "hosts/common/keys.h"
 
-// What a key does: a command delivered to the dialog as its buttons deliver theirs, or a step of
-// the time, which is the host's own.
-struct KeyAction {
-    uint16_t command = 0;  // a control id, when the time is not stepped
-    std::optional<TimeStep> time;
-};
-
-// The action of a key pressed (its virtual-key code) with Ctrl held or not; nothing for a key
-// that stays the dialog's, Return, Space and Tab among them.
-std::optional<KeyAction> key_action(WPARAM virtual_key, bool control_held);
+// The logical key of a key message of the dialog's loop (WM_KEYDOWN or WM_CHAR); nothing for
+// another message, a key that types nothing, or a character that comes of Ctrl (it was taken, or
+// left to the dialog, as its key went down).
+std::optional<LogicalKey> logical_key(const MSG& message);
 
 // Installs the filter for the thread, before the dialog is made; false when the system refuses it.
 bool install_key_filter();

@@ -65,15 +65,15 @@ bool register_dialog_class(HINSTANCE instance) {
 int run_program(HINSTANCE instance, const wchar_t* command_line) {
     std::vector<std::string> words;
     DesktopOptions options;
-    DesktopRequest request = DesktopRequest::run;
+    ProgramRequest request = ProgramRequest::run;
     std::string error;
     if (!ansi_command_line_words(command_line, words, error) ||
         !parse_desktop_command_line(words, false, options, request, error)) {
         show_box(error + "\n\n" + desktop_usage_text(false), desktop_program_name);
         return failed_status;
     }
-    if (request != DesktopRequest::run) {
-        show_box(request == DesktopRequest::help ? desktop_usage_text(false) : desktop_version_text(),
+    if (request != ProgramRequest::run) {
+        show_box(request == ProgramRequest::help ? desktop_usage_text(false) : desktop_version_text(),
                  desktop_program_name);
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hosts/common/time_control.h"
+#include "hosts/common/window_title.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -20,9 +21,6 @@ struct TickTimer {
     int32_t simulated_period_ms = 0;
 };
 TickTimer tick_timer;
-
-// What the title tells beside the time: the logbook notice the core last gave.
-std::string shown_notice;
 
 void set_tick_timer(HWND window) {
     if (time_control.paused) {
@@ -44,7 +42,7 @@ void apply_time_control(HWND window) {
 }
 
 void show_window_title(HWND window) {
-    SetWindowTextA(window, window_title(dialog_1001::caption, shown_notice).c_str());
+    SetWindowTextA(window, window_title(dialog_1001::caption).c_str());
 }
 
 namespace platform {
@@ -64,7 +62,7 @@ void stop_timer(Window* window, uint32_t timer_id) {
 }
 
 void show_logbook_notice(Window* window, std::string_view notice) {
-    shown_notice = notice;
+    title_parts.logbook_notice = notice;
     show_window_title(hwnd_of(window));
 }
 

@@ -10,5 +10,5 @@
 // the title is told the change.
 void apply_time_control(HWND window);
 
-// The title for the time as it runs and the last logbook notice the core told.
+// The title as hosts/common/window_title.h composes it.
 void show_window_title(HWND window);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/desktop_options.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 
@@ -50,8 +49,6 @@ void show_message_box(std::string_view text, std::string_view caption) {
 
 std::optional<std::string> ask_open_file(Window* owner, std::string_view title, std::string_view filter_label,
                                          std::string_view filter_pattern) {
-    // The route of the command line is the first answer, given without a dialog.
-    if (std::optional<std::string> route = take_route_answer()) return route;
     // One filter: its label and its pattern, each ended by a NUL, and a NUL after the last.
     std::string filter;
     filter.append(filter_label).push_back('\0');

@@ -9,6 +9,7 @@
 #include "app/track_file.h"
 #include "hosts/common/desktop_options.h"
 #include "hosts/common/time_control.h"
+#include "hosts/common/window_title.h"
 #include "state/records.h"
 #include "support/scratch_dir.h"
 
@@ -23,13 +24,13 @@ struct RefusedLine {
 
 TEST(DesktopCommandLine, TakesEveryOptionInBothFormsAndTheDataFolder) {
     DesktopOptions options;
-    DesktopRequest request = DesktopRequest::help;
+    ProgramRequest request = ProgramRequest::help;
     std::string error;
     ASSERT_TRUE(parse_desktop_command_line({"--time-factor", "16", "--track=flight.IGC", "--route", "B_tour.txt",
                                             "--autopilot", "demo"},
                                            false, options, request, error))
         << error;
-    EXPECT_EQ(request, DesktopRequest::run);
+    EXPECT_EQ(request, ProgramRequest::run);
     EXPECT_EQ(options.time_factor, 16);
     EXPECT_EQ(options.track, "flight.IGC");
     EXPECT_EQ(options.route, "B_tour.txt");
@@ -45,9 +46,16 @@ TEST(DesktopCommandLine, TakesEveryOptionInBothFormsAndTheDataFolder) {
     ASSERT_TRUE(parse_desktop_command_line({"--user-data"}, true, none, request, error)) << error;
     EXPECT_TRUE(none.user_data);
     ASSERT_TRUE(parse_desktop_command_line({"--autopilot", "--version", "--bogus"}, true, none, request, error));
-    EXPECT_EQ(request, DesktopRequest::version) << "the first text asked for ends the line";
+    EXPECT_EQ(request, ProgramRequest::version) << "the first text asked for ends the line";
     ASSERT_TRUE(parse_desktop_command_line({"-h"}, true, none, request, error));
-    EXPECT_EQ(request, DesktopRequest::help);
+    EXPECT_EQ(request, ProgramRequest::help);
+
+    // A value is taken as written, and after "--" a word is the data folder whatever it begins with.
+    DesktopOptions dashed;
+    ASSERT_TRUE(parse_desktop_command_line({"--track", "-flight.igc", "--", "-data"}, true, dashed, request, error))
+        << error;
+    EXPECT_EQ(dashed.track, "-flight.igc");
+    EXPECT_EQ(dashed.dir, "-data");
 }
 
 TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
@@ -62,18 +70,20 @@ TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
         {{"--route="}, "--route needs a value"},
         {{"--autopilot=yes"}, "--autopilot takes no value"},
         {{"--speed", "4"}, "unknown option --speed"},
+        {{"--rout", "B_tour.txt"}, "unknown option --rout: did you mean --route? (see --help)"},
+        {{"--auto"}, "unknown option --auto"},  // no abbreviation
         {{"--user-data"}, "unknown option --user-data"},  // where the program has no such folder
         {{"one", "two"}, "unexpected argument 'two': the data folder is one"},
     };
     for (const RefusedLine& refused : cases) {
         DesktopOptions options;
-        DesktopRequest request;
+        ProgramRequest request;
         std::string error;
         EXPECT_FALSE(parse_desktop_command_line(refused.words, false, options, request, error)) << refused.error;
         EXPECT_EQ(error, refused.error);
     }
     DesktopOptions options;
-    DesktopRequest request;
+    ProgramRequest request;
     std::string error;
     EXPECT_FALSE(parse_desktop_command_line({"--user-data", "demo"}, true, options, request, error));
     EXPECT_EQ(error, "--user-data and a data folder (demo) cannot both be given");
@@ -81,7 +91,8 @@ TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
 
 TEST(TimeControl, StepsByDoublingWithinItsRangeAndTheTitleTellsIt) {
     time_control = {};
-    EXPECT_EQ(window_title("Caption", ""), "Caption") << "time as it is flown is not told";
+    title_parts = {};
+    EXPECT_EQ(window_title("Caption"), "Caption") << "time as it is flown is not told";
     EXPECT_EQ(real_period_ms(4000), 4000);
     run_time_slower();
     EXPECT_EQ(time_control.factor, 1);
@@ -89,14 +100,32 @@ TEST(TimeControl, StepsByDoublingWithinItsRangeAndTheTitleTellsIt) {
     EXPECT_EQ(time_control.factor, 64);
     EXPECT_EQ(real_period_ms(4000), 62) << "4000 ms / 64, to the whole millisecond below";
     EXPECT_EQ(real_period_ms(10), 1) << "a timer waits at least 1 ms";
-    EXPECT_EQ(window_title("Caption", ""), "Caption - \xD7" "64");
+    EXPECT_EQ(window_title("Caption"), "Caption - \xD7" "64");
     toggle_pause();
-    EXPECT_EQ(window_title("Caption", "Logbook not written"), "Caption - Logbook not written - paused");
+    title_parts.logbook_notice = "Logbook not written";
+    EXPECT_EQ(window_title("Caption"), "Caption - Logbook not written - paused");
     run_time_slower();
     EXPECT_FALSE(time_control.paused) << "a step of time ends the pause";
-    EXPECT_EQ(window_title("Caption", "Logbook not written"), "Caption - Logbook not written - \xD7" "32");
+    EXPECT_EQ(window_title("Caption"), "Caption - Logbook not written - \xD7" "32");
     for (const int64_t factor : {0, 3, 96, 128, -2}) EXPECT_FALSE(is_time_factor(factor)) << factor;
     time_control = {};
+    title_parts = {};
+}
+
+// Every part of the title has its place, whichever others are there.
+TEST(WindowTitle, TellsEachPartThatIsThereInItsPlace) {
+    time_control = {};
+    time_control.factor = 4;
+    title_parts = {"logbook", "source", "outputs", "scale", "hint"};
+    EXPECT_EQ(window_title("C"), "C - logbook - source - outputs - \xD7" "4 - scale - hint");
+    title_parts.logbook_notice.clear();
+    title_parts.outputs.clear();
+    time_control.paused = true;
+    EXPECT_EQ(window_title("C"), "C - source - paused - scale - hint");
+    time_control = {};
+    title_parts = {"", "", "", "", "hint"};
+    EXPECT_EQ(window_title("C"), "C - hint");
+    title_parts = {};
 }
 
 // The run starts in the data folder with the given files where the user meant them: the track and
@@ -113,13 +142,14 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
     EXPECT_EQ(fs::current_path(), dir.path() / "data");
     EXPECT_EQ(time_control.factor, 8);
-    EXPECT_EQ(take_route_answer(), (dir.path() / "B_tour.txt").string());
-    EXPECT_EQ(take_route_answer(), std::nullopt) << "the answer is given once";
+    EXPECT_EQ(options.route, (dir.path() / "B_tour.txt").string());
+    EXPECT_EQ(options.track, (dir.path() / "flight.gpx").string());
     EXPECT_EQ(finish_desktop_run(), "");
     EXPECT_TRUE(fs::exists(dir.path() / "flight.gpx"));
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "flight.gpx"));
 
-    EXPECT_FALSE(start_desktop_run({}, (dir.path() / "missing").string(), error));
+    DesktopOptions none;
+    EXPECT_FALSE(start_desktop_run(none, (dir.path() / "missing").string(), error));
     EXPECT_EQ(error.rfind("cannot use the data folder " + (dir.path() / "missing").string() + ": ", 0), 0u) << error;
     time_control = {};
     reset_records();

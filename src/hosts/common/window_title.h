@@ -1,0 +1,21 @@
+// The desktop window's title, the same on both systems: the caption, then " - " and each part that
+// is present, in this order: the logbook notice, the position source's state, the outputs' state,
+// the time as it runs, the picture's scale, a first start's hint. Each part but the time is a
+// field of a record that its owner writes; the time is told from the time control.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct TitleParts {
+    std::string logbook_notice;   // the kept logbook entries, as the core last told the window
+    std::string position_source;  // what the positions come from, where it is worth telling
+    std::string outputs;          // the position outputs, where one has something to tell
+    std::string scale;            // the picture's scale
+    std::string hint;             // what a first start tells the user to try
+};
+extern TitleParts title_parts;
+
+// The title as it stands; the time is told unless it runs as it is flown: "x4" (with the
+// multiplication sign of code page 1252, as every text of the program is) or "paused".
+std::string window_title(std::string_view caption);
