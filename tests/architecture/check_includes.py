@@ -17,7 +17,7 @@ INTERFACE = "platform"
 CORE_LAYERS = {
     "sim": [],
     "data": ["sim"],
-    "view": ["data", "sim"],
+    "view": ["sim"],
     "layers": ["view", "data", "sim"],
     "app": ["layers", "view", "data", "sim"],
 }

@@ -32,7 +32,9 @@ FIXTURE_BREACHES = [
     # The core's layers: a host, a layer above, the reset of the records; by a path from the file too.
     'src/sim/reckoning.cpp:3: includes "hosts/gtk/window.h": sim includes only itself, files and the interface',
     'src/sim/reckoning.cpp:4: includes "../hosts/headless/events.h": sim includes only itself, files and the interface',
+    # View and data are siblings over sim: neither includes the other.
     'src/data/reader.h:2: includes "view/canvas.h": data includes only itself, sim, files and the interface',
+    'src/view/canvas.h:4: includes "data/reader.h": view includes only itself, sim, files and the interface',
     'src/app/main_dialog.cpp:2: includes "state/records.h": '
     "app includes only itself, layers, view, data, sim, files and the interface",
     # No toolkit and one build on every system.
