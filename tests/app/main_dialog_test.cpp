@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/logbook_notice.h"
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "dialog_fixture.h"

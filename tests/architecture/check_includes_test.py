@@ -22,6 +22,9 @@ TOOLKIT = ("the core, the interface, the converter, text and hosts/common includ
            "the C++ standard library")
 SAME_CODE = ("the core, the interface, the converter, text and hosts/common are the same code on every system: "
              "no conditional compilation")
+FILE_CIRCLE = ("the files of a part include one another one way: a header and its source never include, through "
+               "others, a file that includes them")
+PART_CIRCLE = "dependencies point one way: a part never includes, through others, a part that includes it"
 
 # Every breach of the fixture tree; what it holds beside them is allowed and must pass.
 FIXTURE_BREACHES = [
@@ -61,6 +64,10 @@ FIXTURE_BREACHES = [
     'src/hosts/headless/json_output.cpp:5: includes "sim/logbook.h": ' + OUTPUTS,
     'src/hosts/headless/json_output.cpp:6: includes "state/records.h": ' + OUTPUTS,
     'src/hosts/headless/json_output.cpp:7: includes "layers/zones.h": ' + OUTPUTS,
+    # Circles, each named once by its first include: between two files of sim, and among the parts
+    # that the breaches above tie together.
+    "src/sim/logbook.cpp:2: a circle of files: sim/logbook -> sim/reckoning -> sim/logbook: " + FILE_CIRCLE,
+    "src/app/main_dialog.cpp:2: a circle of parts: app -> state -> app: " + PART_CIRCLE,
     # A folder without a rule, a breach on the list, and one on the list that is gone.
     "src/tools/stray.cpp: lies in no part: every file of src/ lies in a part of docs/architecture.md; give its "
     "folder a rule there and here",
