@@ -201,7 +201,6 @@ def shortest_circle(graph, start, members):
                     came_from[following] = node
                     reached.append(following)
         frontier = reached
-    return None
 
 
 def circles_of(graph):
@@ -241,7 +240,7 @@ def circle_breaches(root, files):
     found = []
     for graph, kind, rule in ((file_graph, "files", FILE_CIRCLE_RULE), (part_graph, "parts", PART_CIRCLE_RULE)):
         for circle in circles_of(graph):
-            file_path, number = graph[circle[0]][circle[1] if len(circle) > 1 else circle[0]]
+            file_path, number = graph[circle[0]][circle[1]]
             found.append((file_path, number, f"a circle of {kind}: " + " -> ".join(circle + circle[:1]), rule))
     return found
 
@@ -277,14 +276,14 @@ def main():
     files = list(source_files(root))
     breaches = [(file_path, *breach) for file_path in files for breach in breaches_of(root, file_path, records)]
     for file_path, number, what, rule in breaches + circle_breaches(root, files):
-            key = f"{prefix}/{file_path}: {what}"
-            place = f"{prefix}/{file_path}" + (f":{number}" if number else "")
-            if key in known:
-                seen.add(key)
-                print(f"known breach, to be mended: {place}: {what}: {rule}")
-            else:
-                failed = True
-                print(f"{place}: {what}: {rule}")
+        key = f"{prefix}/{file_path}: {what}"
+        place = f"{prefix}/{file_path}" + (f":{number}" if number else "")
+        if key in known:
+            seen.add(key)
+            print(f"known breach, to be mended: {place}: {what}: {rule}")
+        else:
+            failed = True
+            print(f"{place}: {what}: {rule}")
     for key in sorted(known - seen):
         failed = True
         print(f"{key}: no longer there; take it off {arguments.known_breaches}")

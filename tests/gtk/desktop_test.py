@@ -709,7 +709,7 @@ def scenario_no_display(tools, name):
 
 
 # The data folder the scenarios fly in.
-FIXTURE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts", "fixture"))
+FIXTURE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "hosts", "fixture"))
 # Every scenario with its data folder, in the order the tests run: the flights that wait for the
 # take-off in tick 11 first, so that the others run beside them. CMake adds a test for each
 # (desktop_test.py --list).

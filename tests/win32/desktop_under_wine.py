@@ -458,8 +458,8 @@ def scenario_track(tools, name):
 # boxes and the keys (on an aircraft that the scenario sets flying north); the hosts' fixture,
 # whose aircraft takes off in tick 11, for the logbook and the fast flight on the route by the
 # autopilot that the track keeps.
-WINDOW_FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "desktop")
-LOGBOOK_FIXTURE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts", "fixture"))
+WINDOW_FIXTURE = os.path.abspath(os.path.join(os.path.dirname(__file__), "desktop"))
+LOGBOOK_FIXTURE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "hosts", "fixture"))
 # Every scenario with its data folder, in the order the tests run: the logbook's first, for it waits
 # for the take-off in tick 11. CMake adds a test for each (desktop_under_wine.py --list).
 SCENARIOS = {
