@@ -29,20 +29,6 @@ void fit_sky_and_ground(platform::Window* window) {
 
 }  // namespace
 
-std::string logbook_notice() {
-    const size_t kept = logbook.unwritten.size();
-    if (kept == 0) return {};
-    return std::string(logbook_file_name) + " cannot be written, " + std::to_string(kept) +
-           (kept == 1 ? " entry" : " entries") + " kept";
-}
-
-void update_logbook_notice(platform::Window* window) {
-    std::string notice = logbook_notice();
-    if (notice == shown_logbook_notice) return;
-    shown_logbook_notice = std::move(notice);
-    platform::show_logbook_notice(window, shown_logbook_notice);
-}
-
 void prepare_program_entry(std::string_view named_folder) {
     named_data_folder = named_folder;
     tick_count = 0;

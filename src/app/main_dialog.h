@@ -11,10 +11,6 @@
 
 // The dialog's drawing surface, obtained once when the dialog is created.
 extern platform::Surface* dialog_surface;
-// What the tick fills first: the client area above the horizon row and from it down, fitted to
-// the client area at every message.
-extern platform::PixelRect sky_rect;
-extern platform::PixelRect ground_rect;
 
 // What the program entry sets before the dialog is created: the tick period, the tick count, the
 // logbook's place in the folder the program works in, and the data folder that the user named
@@ -33,9 +29,3 @@ int32_t main_dialog_proc(platform::Window* window, uint32_t message_id, uintptr_
                          intptr_t long_parameter);
 
 void initialise_dialog(platform::Window* window);
-
-// What the window tells while logbook entries wait to be written, empty otherwise.
-std::string logbook_notice();
-// The notice as the window last showed it; the tick tells the window when it changes.
-extern std::string shown_logbook_notice;
-void update_logbook_notice(platform::Window* window);

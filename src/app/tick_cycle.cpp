@@ -1,6 +1,6 @@
 #include "app/tick_cycle.h"
 
-#include "app/main_dialog.h"
+#include "app/logbook_notice.h"
 #include "app/track_file.h"
 #include "data/route.h"
 #include "layers/aircraft_symbol.h"

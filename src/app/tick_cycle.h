@@ -10,6 +10,11 @@
 // Ticks run so far.
 extern int32_t tick_count;
 
+// What the tick fills first: the client area above the horizon row and from it down, fitted to
+// the client area by the dialog procedure at every message.
+extern platform::PixelRect sky_rect;
+extern platform::PixelRect ground_rect;
+
 // Ticks after which the countdown shows, and after which the program quits.
 constexpr int32_t countdown_after_ticks = 1800;
 constexpr int32_t quit_after_ticks = 2100;

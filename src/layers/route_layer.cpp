@@ -8,6 +8,7 @@
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
 #include "sim/numbers.h"
+#include "sim/time_parts.h"
 #include "view/canvas.h"
 #include "view/view_state.h"
 

@@ -17,11 +17,6 @@ void change_phase() {
 
 }  // namespace
 
-TimeParts split_seconds(uint32_t seconds) {
-    return TimeParts{static_cast<int32_t>(seconds / 3600), static_cast<int32_t>(seconds % 3600 / 60),
-                     static_cast<int32_t>(seconds % 60)};
-}
-
 void update_flight_phase() {
     // An entry that the last attempt could not write goes to the file as soon as it can be opened.
     write_unwritten_entries();

@@ -10,15 +10,6 @@ extern int32_t phase_counter;
 // Ticks beyond the threshold that a change needs after the first: the eleventh such tick makes it.
 constexpr int32_t phase_change_ticks = 10;
 
-struct TimeParts {
-    int32_t hours;
-    int32_t minutes;
-    int32_t seconds;
-};
-
-// Whole hours (not reduced modulo 24), the remaining minutes and seconds.
-TimeParts split_seconds(uint32_t seconds);
-
 // Runs once per tick, after the ground speed of the tick has been derived.
 void update_flight_phase();
 

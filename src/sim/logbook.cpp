@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 #include "sim/aircraft.h"
-#include "sim/flight_phase.h"
+#include "sim/time_parts.h"
 
 namespace fs = std::filesystem;
 

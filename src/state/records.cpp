@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/flight_controls.h"
+#include "app/logbook_notice.h"
 #include "app/main_dialog.h"
 #include "app/tick_cycle.h"
 #include "app/track_file.h"

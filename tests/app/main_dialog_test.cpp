@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 
+#include "app/logbook_notice.h"
 #include "data/route.h"
 #include "data/waypoints.h"
 #include "dialog_fixture.h"

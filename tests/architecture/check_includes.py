@@ -3,8 +3,10 @@
 
 usage: check_includes.py SRC_DIR [--known-breaches FILE]
 
-Every breach is printed as 'PATH:LINE: WHAT: RULE'. The status is 1 when a breach is not on the
-known-breaches list, or when the list names one that is no longer there; 0 otherwise.
+Every breach is printed as 'PATH:LINE: WHAT: RULE': an include that a rule forbids, and a circle
+of includes, between the files of one part or between parts, named by its first include. The
+status is 1 when a breach is not on the known-breaches list, or when the list names one that is no
+longer there; 0 otherwise.
 """
 
 import argparse
@@ -17,7 +19,7 @@ INTERFACE = "platform"
 CORE_LAYERS = {
     "sim": [],
     "data": ["sim"],
-    "view": ["data", "sim"],
+    "view": ["sim"],
     "layers": ["view", "data", "sim"],
     "app": ["layers", "view", "data", "sim"],
 }
@@ -57,6 +59,9 @@ HOST_RULE = ("a host includes only its own folder, the interface, app's headers,
 OUTPUTS_RULE = ("the headless program's outputs include what a host may and the record headers "
                 "(those src/state/records.cpp includes), never " + LOGBOOK_HEADER + " or " + RESET_HEADER)
 LOGBOOK_RULE = "no host reads the logbook's kept entries"
+FILE_CIRCLE_RULE = ("the files of a part include one another one way: a header and its source never include, "
+                    "through others, a file that includes them")
+PART_CIRCLE_RULE = "dependencies point one way: a part never includes, through others, a part that includes it"
 NO_PART_RULE = "every file of src/ lies in a part of docs/architecture.md; give its folder a rule there and here"
 UNKNOWN_FILE_RULE = "an include names a file of a part of src/, by its path from src/"
 
@@ -171,6 +176,80 @@ def breaches_of(root, file_path, records):
     return found
 
 
+def include_edges(root, files):
+    """(including file, line, included file) of every include of a file of src/, in file order."""
+    known = set(files)
+    for file_path in files:
+        with open(os.path.join(root, file_path), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, start=1):
+                include = INCLUDE.match(line)
+                if include and include.group(1) == '"':
+                    path = resolve(root, file_path, include.group(2))
+                    if path in known and path != file_path:
+                        yield file_path, number, path
+
+
+def shortest_circle(graph, start, members):
+    """The nodes of a shortest circle from start back to it within members, start first."""
+    came_from = {}
+    frontier = [start]
+    while frontier:
+        reached = []
+        for node in frontier:
+            for following in sorted(graph.get(node, {})):
+                if following == start:
+                    circle = [node]
+                    while circle[-1] != start:
+                        circle.append(came_from[circle[-1]])
+                    return circle[::-1]
+                if following in members and following not in came_from:
+                    came_from[following] = node
+                    reached.append(following)
+        frontier = reached
+
+
+def circles_of(graph):
+    """A shortest circle through the first node of each group of nodes that reach one another."""
+    def reachable(start):
+        seen, stack = set(), [start]
+        while stack:
+            for following in graph.get(stack.pop(), {}):
+                if following not in seen:
+                    seen.add(following)
+                    stack.append(following)
+        return seen
+
+    reach = {node: reachable(node) for node in graph}
+    grouped = set()
+    for node in sorted(graph):
+        if node in grouped or node not in reach[node]:
+            continue
+        members = {other for other in reach[node] if node in reach.get(other, ())}
+        grouped |= members
+        yield shortest_circle(graph, node, members)
+
+
+def circle_breaches(root, files):
+    """(file, line, what, rule) of each circle between the files of one part and between parts."""
+    # A file and its header are one: a circle of files runs between such pairs.
+    file_graph, part_graph = {}, {}
+    for file_path, number, path in include_edges(root, files):
+        parts = part_of(file_path), part_of(path)
+        if None in parts:
+            continue
+        units = os.path.splitext(file_path)[0], os.path.splitext(path)[0]
+        if parts[0] == parts[1] and units[0] != units[1]:
+            file_graph.setdefault(units[0], {}).setdefault(units[1], (file_path, number))
+        elif parts[0] != parts[1]:
+            part_graph.setdefault(parts[0], {}).setdefault(parts[1], (file_path, number))
+    found = []
+    for graph, kind, rule in ((file_graph, "files", FILE_CIRCLE_RULE), (part_graph, "parts", PART_CIRCLE_RULE)):
+        for circle in circles_of(graph):
+            file_path, number = graph[circle[0]][circle[1]]
+            found.append((file_path, number, f"a circle of {kind}: " + " -> ".join(circle + circle[:1]), rule))
+    return found
+
+
 def source_files(root):
     for folder, folders, files in os.walk(root):
         folders.sort()
@@ -200,16 +279,16 @@ def main():
     failed = False
     seen = set()
     files = list(source_files(root))
-    for file_path in files:
-        for number, what, rule in breaches_of(root, file_path, records):
-            key = f"{prefix}/{file_path}: {what}"
-            place = f"{prefix}/{file_path}" + (f":{number}" if number else "")
-            if key in known:
-                seen.add(key)
-                print(f"known breach, to be mended: {place}: {what}: {rule}")
-            else:
-                failed = True
-                print(f"{place}: {what}: {rule}")
+    breaches = [(file_path, *breach) for file_path in files for breach in breaches_of(root, file_path, records)]
+    for file_path, number, what, rule in breaches + circle_breaches(root, files):
+        key = f"{prefix}/{file_path}: {what}"
+        place = f"{prefix}/{file_path}" + (f":{number}" if number else "")
+        if key in known:
+            seen.add(key)
+            print(f"known breach, to be mended: {place}: {what}: {rule}")
+        else:
+            failed = True
+            print(f"{place}: {what}: {rule}")
     for key in sorted(known - seen):
         failed = True
         print(f"{key}: no longer there; take it off {arguments.known_breaches}")

@@ -22,6 +22,9 @@ TOOLKIT = ("the core, the interface, the converter, text, options and hosts/comm
            "the C++ standard library")
 SAME_CODE = ("the core, the interface, the converter, text, options and hosts/common are the same code on every system: "
              "no conditional compilation")
+FILE_CIRCLE = ("the files of a part include one another one way: a header and its source never include, through "
+               "others, a file that includes them")
+PART_CIRCLE = "dependencies point one way: a part never includes, through others, a part that includes it"
 
 # Every breach of the fixture tree; what it holds beside them is allowed and must pass.
 FIXTURE_BREACHES = [
@@ -33,7 +36,9 @@ FIXTURE_BREACHES = [
     # The core's layers: a host, a layer above, the reset of the records; by a path from the file too.
     'src/sim/reckoning.cpp:3: includes "hosts/gtk/window.h": sim includes only itself, files and the interface',
     'src/sim/reckoning.cpp:4: includes "../hosts/headless/events.h": sim includes only itself, files and the interface',
+    # View and data are siblings over sim: neither includes the other.
     'src/data/reader.h:2: includes "view/canvas.h": data includes only itself, sim, files and the interface',
+    'src/view/canvas.h:4: includes "data/reader.h": view includes only itself, sim, files and the interface',
     'src/app/main_dialog.cpp:2: includes "state/records.h": '
     "app includes only itself, layers, view, data, sim, files and the interface",
     # No toolkit and one build on every system.
@@ -60,6 +65,10 @@ FIXTURE_BREACHES = [
     'src/hosts/headless/json_output.cpp:5: includes "sim/logbook.h": ' + OUTPUTS,
     'src/hosts/headless/json_output.cpp:6: includes "state/records.h": ' + OUTPUTS,
     'src/hosts/headless/json_output.cpp:7: includes "layers/zones.h": ' + OUTPUTS,
+    # Circles, each named once by its first include: between two files of sim, and among the parts
+    # that the breaches above tie together.
+    "src/sim/logbook.cpp:2: a circle of files: sim/logbook -> sim/reckoning -> sim/logbook: " + FILE_CIRCLE,
+    "src/app/main_dialog.cpp:2: a circle of parts: app -> state -> app: " + PART_CIRCLE,
     # A folder without a rule, a breach on the list, and one on the list that is gone.
     "src/tools/stray.cpp: lies in no part: every file of src/ lies in a part of docs/architecture.md; give its "
     "folder a rule there and here",

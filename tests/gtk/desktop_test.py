@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """simulator_pc as a user meets it, in an X server of its own.
 
-usage: desktop_test.py SCENARIO --program P --headless H --closer C --fixture DIR
+usage: desktop_test.py SCENARIO --program P --headless H --closer C [--fixture DIR]
+       desktop_test.py --list
 """
 
 import math
@@ -712,23 +713,28 @@ def scenario_no_display(tools, name):
     shutil.rmtree(work_dir)
 
 
+# The data folder the scenarios fly in.
+FIXTURE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "hosts", "fixture"))
+# Every scenario with its data folder, in the order the tests run: the flights that wait for the
+# take-off in tick 11 first, so that the others run beside them. CMake adds a test for each
+# (desktop_test.py --list).
 SCENARIOS = {
-    "window": scenario_window,
-    "no_waypoints": scenario_no_waypoints,
-    "buttons": scenario_buttons,
-    "keys_and_logbook": scenario_keys_and_logbook,
-    "logbook_kept": scenario_logbook_kept,
-    "route": scenario_route,
-    "hidpi": scenario_hidpi,
-    "time": scenario_time,
-    "landing": scenario_landing,
-    "autopilot_track": scenario_autopilot_track,
-    "track_error": scenario_track_error,
-    "command_line": scenario_command_line,
-    "user_data": scenario_user_data,
-    "no_display": scenario_no_display,
-    "logbook_lost_at_the_end": scenario_logbook_lost_at_the_end,
-    "close_with_a_dialog_open": scenario_close_with_a_dialog_open,
+    "keys_and_logbook": (scenario_keys_and_logbook, FIXTURE),
+    "logbook_kept": (scenario_logbook_kept, FIXTURE),
+    "logbook_lost_at_the_end": (scenario_logbook_lost_at_the_end, FIXTURE),
+    "route": (scenario_route, FIXTURE),
+    "window": (scenario_window, FIXTURE),
+    "no_waypoints": (scenario_no_waypoints, FIXTURE),
+    "buttons": (scenario_buttons, FIXTURE),
+    "hidpi": (scenario_hidpi, FIXTURE),
+    "no_display": (scenario_no_display, FIXTURE),
+    "close_with_a_dialog_open": (scenario_close_with_a_dialog_open, FIXTURE),
+    "time": (scenario_time, FIXTURE),
+    "landing": (scenario_landing, FIXTURE),
+    "autopilot_track": (scenario_autopilot_track, FIXTURE),
+    "track_error": (scenario_track_error, FIXTURE),
+    "command_line": (scenario_command_line, FIXTURE),
+    "user_data": (scenario_user_data, FIXTURE),
 }
 
 if __name__ == "__main__":

@@ -456,25 +456,34 @@ class Flight:
 
 def run_scenarios(scenarios, argv=None):
     """The command line of a desktop test, SCENARIO and the tools; runs the scenario and gives
-    the exit status (77: skipped, for a tool of the tests is not installed). A scenario is given
-    the tools: program, the command that starts the desktop program; headless, the Linux headless
-    program; fixture_dir, the data folder to fly in; closer and read_box, the helpers a host needs."""
+    the exit status (77: skipped, for a tool of the tests is not installed). scenarios is the
+    harness's table: each name with its scenario and the data folder it flies in, in the order
+    the tests are to run; `--list` prints the names in that order, one a line, and CMake adds a
+    test for each. A scenario is given the tools: program, the command that starts the desktop
+    program; headless, the Linux headless program; fixture_dir, the data folder to fly in (the
+    table's, unless --fixture names another); closer and read_box, the helpers a host needs."""
     import argparse
+    argv = sys.argv[1:] if argv is None else argv
+    if argv == ["--list"]:
+        print("\n".join(scenarios))
+        return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=sorted(scenarios))
     parser.add_argument("--program", required=True, nargs="+")
     parser.add_argument("--headless", required=True)
-    parser.add_argument("--fixture", dest="fixture_dir", required=True)
+    parser.add_argument("--fixture", dest="fixture_dir")
     parser.add_argument("--closer")
     parser.add_argument("--read-box", nargs="+")
     tools = parser.parse_args(argv)
+    scenario, fixture_dir = scenarios[tools.scenario]
+    tools.fixture_dir = tools.fixture_dir or fixture_dir
     missing = missing_tools()
     if missing:
         print(f"skipped {tools.scenario}: {', '.join(missing)} not installed", file=sys.stderr)
         return 77
     started = time.monotonic()
     try:
-        scenarios[tools.scenario](tools, tools.scenario)
+        scenario(tools, tools.scenario)
     except Failure as failure:
         print(f"FAILED {tools.scenario}: {failure}", file=sys.stderr)
         return 1

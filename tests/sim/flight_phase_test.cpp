@@ -31,26 +31,6 @@ protected:
     ScratchDir dir;
 };
 
-struct SplitCase {
-    uint32_t seconds;
-    TimeParts parts;
-};
-
-class SplitSecondsTest : public testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitSecondsTest, GivesWholeHoursMinutesAndSeconds) {
-    const SplitCase c = GetParam();
-    const TimeParts parts = split_seconds(c.seconds);
-    EXPECT_EQ(parts.hours, c.parts.hours);
-    EXPECT_EQ(parts.minutes, c.parts.minutes);
-    EXPECT_EQ(parts.seconds, c.parts.seconds);
-}
-
-INSTANTIATE_TEST_SUITE_P(Clocks, SplitSecondsTest,
-                         testing::Values(SplitCase{3599, {0, 59, 59}}, SplitCase{90061, {25, 1, 1}},
-                                         SplitCase{0, {0, 0, 0}},
-                                         SplitCase{static_cast<uint32_t>(-5), {1193046, 28, 11}}));
-
 TEST_F(FlightPhaseTest, TakeOffAt35KnotsIsLoggedInTheEleventhTickWithTheSimulatedTime) {
     aircraft.latitude = 57.81f;
     aircraft.longitude = 12.46f;

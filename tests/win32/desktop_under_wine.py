@@ -2,8 +2,9 @@
 """simulator_pc.exe as a user meets it, under Wine, on the display in DISPLAY (or an X server of
 its own when none is given).
 
-usage: desktop_under_wine.py SCENARIO --program WINE_RUNNER... EXE --headless H --fixture DIR
+usage: desktop_under_wine.py SCENARIO --program WINE_RUNNER... EXE --headless H [--fixture DIR]
                              [--read-box WINE_RUNNER... read_message_box.exe]
+       desktop_under_wine.py --list
 
 The scenarios of the command line, the keys and the track start the program with options of their own.
 
@@ -454,12 +455,20 @@ def scenario_track(tools, name):
         check(flown != by_hand[:len(flown)], "the track is the one flown without the autopilot")
 
 
+# The data folders the scenarios fly in: the desktop tests' own, for the window, the command line's
+# boxes and the keys (on an aircraft that the scenario sets flying north); the hosts' fixture,
+# whose aircraft takes off in tick 11, for the logbook and the fast flight on the route by the
+# autopilot that the track keeps.
+WINDOW_FIXTURE = os.path.abspath(os.path.join(os.path.dirname(__file__), "desktop"))
+LOGBOOK_FIXTURE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "hosts", "fixture"))
+# Every scenario with its data folder, in the order the tests run: the logbook's first, for it waits
+# for the take-off in tick 11. CMake adds a test for each (desktop_under_wine.py --list).
 SCENARIOS = {
-    "window": scenario_window,
-    "logbook": scenario_logbook,
-    "options": scenario_options,
-    "keys": scenario_keys,
-    "track": scenario_track,
+    "logbook": (scenario_logbook, LOGBOOK_FIXTURE),
+    "window": (scenario_window, WINDOW_FIXTURE),
+    "options": (scenario_options, WINDOW_FIXTURE),
+    "keys": (scenario_keys, WINDOW_FIXTURE),
+    "track": (scenario_track, LOGBOOK_FIXTURE),
 }
 
 if __name__ == "__main__":
