@@ -60,6 +60,39 @@ TEST(CreateNew, NeverWritesThroughALinkPlantedAtTheName) {
     EXPECT_FALSE(fs::exists("nowhere.txt"));
 }
 
+TEST(OwnTemporaryPath, NamesTheFileBesideThePathByThisProcesssNumber) {
+    EXPECT_EQ(files::own_temporary_path("frames/map.png"),
+              "frames/map.png." + std::to_string(files::process_number()) + ".part");
+}
+
+TEST(CreateOwn, RemovesAPlainFileThatAnEarlierProcessOfTheNumberLeft) {
+    const ScratchDir scratch;
+    std::string reason;
+    bool removed_stale = true;
+    write_and_close(files::create_own("map.png.7.part", removed_stale, reason), "new\n");
+    EXPECT_FALSE(removed_stale);
+    write_and_close(files::create_own("map.png.7.part", removed_stale, reason), "newer\n");
+    EXPECT_TRUE(removed_stale);
+    EXPECT_EQ(scratch.read("map.png.7.part"), "newer\n");
+}
+
+TEST(CreateOwn, LeavesALinkOrAFolderAtTheNameAsItIsAndFails) {
+    const ScratchDir scratch;
+    scratch.write("victim.txt", "the user's own file\n");
+    if (!make_link("victim.txt", "planted.part")) GTEST_SKIP() << "the system does not let this user make symbolic links";
+    fs::create_directory("folder.part");
+    for (const char* taken : {"planted.part", "folder.part"}) {
+        std::string reason;
+        bool removed_stale = true;
+        EXPECT_EQ(files::create_own(taken, removed_stale, reason), nullptr) << taken;
+        EXPECT_FALSE(removed_stale) << taken;
+        EXPECT_FALSE(reason.empty()) << taken;
+    }
+    EXPECT_TRUE(fs::is_symlink("planted.part"));
+    EXPECT_TRUE(fs::is_directory("folder.part"));
+    EXPECT_EQ(scratch.read("victim.txt"), "the user's own file\n");
+}
+
 TEST(OpenPlainForAppend, AppendsToAFileAndMakesAMissingOne) {
     const ScratchDir scratch;
     scratch.write("log.txt", "one\n");
