@@ -9,6 +9,7 @@
 
 #include "app/track_file.h"
 #include "hosts/common/command_line.h"
+#include "hosts/common/end_of_run.h"
 #include "hosts/common/time_control.h"
 #include "platform/messages.h"
 
@@ -126,7 +127,9 @@ std::string desktop_usage_text(bool takes_user_data) {
         "  0  after a close request or the automatic quit\n"
         "  1  after the hidden OK command\n"
         "  2  a bad option, a data folder that cannot be made or entered, a track that cannot be\n"
-        "     written, or (on Linux) no display to show the window on\n";
+        "     written, or (on Linux) no display to show the window on\n"
+        "  3  logbook entries could not be written (they are shown in a box, and printed on\n"
+        "     standard error, to be copied into the logbook by hand)\n";
     return text;
 }
 
@@ -147,7 +150,11 @@ bool start_desktop_run(const DesktopOptions& options, const std::string& data_fo
     }
     time_control = TimeControl{};
     time_control.factor = options.time_factor;
-    return !track || start_track(*track, error);
+    if (!track) return true;
+    std::string removed_stale;
+    const bool started = start_track(*track, removed_stale, error);
+    if (!removed_stale.empty()) tell_on_standard_error("removed " + removed_stale + ", left by an earlier run");
+    return started;
 }
 
 std::optional<std::string> take_route_answer() { return std::exchange(route_answer, std::nullopt); }
@@ -157,7 +164,14 @@ void send_start_commands(platform::Window* window, const DesktopOptions& options
     if (options.autopilot) platform::send_command(window, control::autopilot);
 }
 
-std::string finish_desktop_run() {
-    std::string error;
-    return finish_track(error) ? std::string() : error;
+FinishedTrack finish_desktop_run() {
+    FinishedTrack finished;
+    const std::string given_path = track_log.path;
+    std::string placed_path;
+    if (!finish_track(EarlierTrack::kept, placed_path, finished.error)) return finished;
+    if (placed_path != given_path) {
+        finished.given_path = given_path;
+        finished.placed_path = placed_path;
+    }
+    return finished;
 }

@@ -36,7 +36,8 @@ std::string desktop_version_text();
 
 // Before the dialog is created, in this order: the data folder becomes the working folder (the
 // data files are read and the logbook written there), the time factor is set and the track
-// started. False with the reason when one of them cannot be done: the program then ends.
+// started (a temporary file that an earlier run left in its way is removed, told on standard
+// error). False with the reason when one of them cannot be done: the program then ends.
 bool start_desktop_run(const DesktopOptions& options, const std::string& data_folder, std::string& error);
 
 // The route file that the first open-file dialog answers without showing itself, so that the
@@ -47,5 +48,14 @@ std::optional<std::string> take_route_answer();
 // then the autopilot's command for --autopilot, sent as the buttons and keys send theirs.
 void send_start_commands(platform::Window* window, const DesktopOptions& options);
 
-// After the dialog has ended: the track put in place. Empty, or the reason it could not be.
-std::string finish_desktop_run();
+// What became of the track at the end of the run.
+struct FinishedTrack {
+    std::string error;         // the reason it could not be put in place, or empty
+    std::string given_path;    // the file given, when another file of that name was there already
+    std::string placed_path;   // then where the flight went instead
+};
+
+// After the dialog has ended: the track put in place. A flight never replaces an earlier one: with
+// a file already at the name given, it goes beside it under the first free numbered name
+// (flight-2.igc, flight-3.igc, ...).
+FinishedTrack finish_desktop_run();

@@ -5,7 +5,6 @@
 
 #include "app/main_dialog.h"
 #include "hosts/common/dialog_layout.h"
-#include "hosts/common/end_of_run.h"
 #include "hosts/gtk/gtk_window.h"
 #include "hosts/gtk/icon_8001_pngs.h"
 #include "platform/dialog_1001.h"
@@ -156,7 +155,5 @@ int32_t run_main_dialog(const DesktopOptions& options, std::string_view named_fo
     window.toplevel = nullptr;
     the_window = nullptr;
     raster::destroy_surface(window.surface);
-    // The window has gone; the box's text can be selected and copied.
-    show_unwritten_logbook_report(unwritten_logbook_report());
     return window.dialog_result.value_or(0);
 }

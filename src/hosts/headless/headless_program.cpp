@@ -106,14 +106,19 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
 // is kept in a file of our own and copied through at the end.
 bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
     track = whole_output(path, "track" + fs::path(path).extension().string());
-    if (start_track(track.through ? track.made_path : track.path, error)) return true;
+    std::string removed_stale;
+    const bool started = start_track(track.through ? track.made_path : track.path, removed_stale, error);
+    if (!removed_stale.empty()) tell_removed_stale(removed_stale);
+    if (started) return true;
     error = "cannot write " + path;
     return false;
 }
 
+// A batch tool's output: the track replaces the file of its name.
 bool finish_track_output(const WholeOutput& track) {
+    std::string placed_path;
     std::string error;
-    if (!finish_track(error)) return false;
+    if (!finish_track(EarlierTrack::replaced, placed_path, error)) return false;
     return !track.through || put_in_place(track);
 }
 
@@ -139,10 +144,13 @@ bool start_animation_output(const HeadlessOptions& options, const std::vector<Ev
     output.every = options.animation_every.value_or(default_animation_every);
     output.file = whole_output(*options.animation, "animation.gif");
     const int64_t delay_cs = int64_t{output.every} * animation_cs_per_tick;
-    if (raster::start_animation(output.animation, output.file.made_path, width, height,
+    std::FILE* file = make_output_file(output.file);
+    if (file != nullptr &&
+        raster::start_animation(output.animation, file, width, height,
                                 static_cast<int32_t>(std::min<int64_t>(delay_cs, raster::longest_frame_delay_cs)))) {
         return true;
     }
+    if (file != nullptr) std::remove(output.file.made_path.c_str());
     error = "cannot write " + *options.animation;
     return false;
 }

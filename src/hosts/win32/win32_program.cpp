@@ -20,11 +20,11 @@ namespace {
 // The class atom of the system's dialog windows.
 constexpr ULONG_PTR system_dialog_class_atom = 0x8002;
 
-// The exit status of a command line the program does not take, a run that cannot start and a
-// track that cannot be written; the dialog's results are 0 and 1.
+// The exit status of a command line the program does not take and of a run that cannot start;
+// the dialog's results are 0 and 1.
 constexpr int failed_status = 2;
 
-constexpr const char* track_error_caption = "Track error";
+bool never_asked_to_end() { return false; }
 
 // A GUI program has no console: what a terminal program would print is shown in a box.
 void show_box(std::string text, const char* caption) {
@@ -99,11 +99,5 @@ int run_program(HINSTANCE instance, const wchar_t* command_line) {
         remove_key_filter();
     }
     // The window has gone; a message box's text can be copied with Ctrl+C.
-    show_unwritten_logbook_report(unwritten_logbook_report());
-    const std::string track_error = finish_desktop_run();
-    if (!track_error.empty()) {
-        show_box(track_error, track_error_caption);
-        return failed_status;
-    }
-    return static_cast<int>(result);
+    return end_desktop_run(static_cast<int32_t>(result), never_asked_to_end);
 }

@@ -115,7 +115,7 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     EXPECT_EQ(time_control.factor, 8);
     EXPECT_EQ(take_route_answer(), (dir.path() / "B_tour.txt").string());
     EXPECT_EQ(take_route_answer(), std::nullopt) << "the answer is given once";
-    EXPECT_EQ(finish_desktop_run(), "");
+    EXPECT_EQ(finish_desktop_run().error, "");
     EXPECT_TRUE(fs::exists(dir.path() / "flight.gpx"));
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "flight.gpx"));
 
@@ -137,7 +137,7 @@ TEST(DesktopRun, PlacesTheTrackFromAFolderWithALetterBeyondAscii) {
     options.track = "flight.igc";
     std::string error;
     ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
-    EXPECT_EQ(finish_desktop_run(), "");
+    EXPECT_EQ(finish_desktop_run().error, "");
     EXPECT_TRUE(fs::exists(dir.path() / start / "flight.igc"));
     time_control = {};
     reset_records();
