@@ -215,6 +215,8 @@ private:
     AnimationOutput* animation_;  // null without --animation
     platform::Window window_;
     bool pictures_written_ = true;
+    // A frame could not be written in full (a full disk): the run ends after its tick.
+    bool frame_failed_ = false;
 };
 
 void Run::deliver_event(const Event& event) {
@@ -263,8 +265,9 @@ void Run::run_tick(int32_t tick) {
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
         if (!write_picture(window_.surface, path)) {
-            tell("cannot write " + path);
+            tell("cannot write " + path + ": the run ends after tick " + std::to_string(tick));
             pictures_written_ = false;
+            frame_failed_ = true;
         }
     }
     if (animation_ != nullptr && (tick - 1) % animation_->every == 0) {
@@ -286,7 +289,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
 
     size_t next_event = 0;
     int32_t ticks_run = 0;
-    for (int32_t tick = 1; !window_.dialog_result; ++tick) {
+    for (int32_t tick = 1; !window_.dialog_result && !frame_failed_; ++tick) {
         if (options_.ticks && tick > *options_.ticks) break;
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
             deliver_event(events[next_event++]);
