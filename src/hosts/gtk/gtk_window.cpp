@@ -1,5 +1,13 @@
 // The desktop host's window: a GTK toplevel whose one child shows the software surface, and the
 // dialog manager's part: creating the dialog, delivering its messages, and running it to its end.
+#include <fcntl.h>
+#include <glib-unix.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,6 +72,46 @@ void on_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     deliver(window_of(data), message::close);
     return TRUE;
+}
+
+// The signals that asked the program to end, and the pipe that wakes the main loop for them: a
+// signal's handler may do little more than write a byte.
+volatile std::sig_atomic_t stop_signals = 0;
+int wake_end = -1;
+
+void on_stop_signal(int number) {
+    if (stop_signals > 0) {
+        // The second: as though no one had asked to see it.
+        signal(number, SIG_DFL);
+        raise(number);
+        return;
+    }
+    stop_signals = 1;
+    const int saved_errno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_end, &byte, 1);
+    errno = saved_errno;
+}
+
+// In the main loop, or in the loop of a box or of the file chooser within it. The dialog ends as
+// at a close request, though the file chooser would have refused one from the window manager: no
+// one may be there to answer it. Once the window has gone, the boxes shown after it are answered.
+gboolean on_stop_wake(gint descriptor, GIOCondition, gpointer) {
+    char bytes[16];
+    while (read(descriptor, bytes, sizeof bytes) > 0) {
+    }
+    if (the_window != nullptr && !the_window->dialog_result) {
+        deliver(the_window, message::close);
+        return G_SOURCE_CONTINUE;
+    }
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        if (GTK_IS_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_CANCEL);
+        }
+    }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
 }
 
 std::vector<GdkPixbuf*> icon_pictures() {
@@ -157,3 +205,23 @@ int32_t run_main_dialog(const DesktopOptions& options, std::string_view named_fo
     raster::destroy_surface(window.surface);
     return window.dialog_result.value_or(0);
 }
+
+void watch_stop_signals() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    wake_end = ends[1];
+    g_unix_fd_add(ends[0], G_IO_IN, on_stop_wake, nullptr);
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, number);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the program was started to ignore (nohup's SIGHUP) stays ignored.
+        struct sigaction before {};
+        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+bool stopped_by_signal() { return stop_signals > 0; }

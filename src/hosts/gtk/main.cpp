@@ -18,8 +18,6 @@ namespace {
 // dialog result has, which are 0 and 1.
 constexpr int failure_status = 2;
 
-bool never_asked_to_end() { return false; }
-
 bool given(const char* display) { return display != nullptr && *display != '\0'; }
 
 // Why the toolkit has no display: none was given, or the one given cannot be opened.
@@ -77,11 +75,12 @@ int main(int argc, char** argv) {
     }
     // Nothing is made or written without a window to fly in.
     if (!open_display()) return fail(no_display_reason());
+    watch_stop_signals();
 
     std::string data_folder = options.dir.value_or("");
     if (options.user_data && !prepare_user_data(data_folder, error)) return fail_in_box(error);
     if (!start_desktop_run(options, data_folder, error)) return fail_in_box(error);
     const int32_t result = run_main_dialog(options, data_folder);
     // The window has gone: what is told now is told in boxes of their own.
-    return end_desktop_run(result, never_asked_to_end);
+    return end_desktop_run(result, stopped_by_signal);
 }

@@ -16,6 +16,7 @@
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
 #include "hosts/headless/output_files.h"
+#include "hosts/headless/stop_request.h"
 #include "hosts/headless/terminal_text.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
@@ -291,6 +292,8 @@ int32_t Run::fly(const std::vector<Event>& events) {
     int32_t ticks_run = 0;
     for (int32_t tick = 1; !window_.dialog_result && !frame_failed_; ++tick) {
         if (options_.ticks && tick > *options_.ticks) break;
+        // A signal, or the console's close, is the window's close request.
+        if (stop_requested()) deliver(message::close);
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
             deliver_event(events[next_event++]);
         }

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ constexpr ULONG_PTR system_dialog_class_atom = 0x8002;
 constexpr int failed_status = 2;
 
 bool never_asked_to_end() { return false; }
+bool asked_to_end() { return true; }
 
 // A GUI program has no console: what a terminal program would print is shown in a box.
 void show_box(std::string text, const char* caption) {
@@ -35,6 +37,13 @@ void show_box(std::string text, const char* caption) {
 // The dialog's creation parameter is the command line's options, for the commands of the start.
 INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_parameter, LPARAM long_parameter) {
     platform::Window* dialog = reinterpret_cast<platform::Window*>(window);
+    // The session ends (a log-off, a shut-down): the system may end the process as soon as this
+    // message has been answered, so the run ends here, as after a close request, and no box is
+    // shown, for no one may be there to answer it.
+    if (message_id == WM_ENDSESSION && word_parameter != FALSE) {
+        main_dialog_proc(dialog, WM_CLOSE, 0, 0);
+        std::exit(end_desktop_run(0, asked_to_end));
+    }
     const INT_PTR handled = main_dialog_proc(dialog, message_id, word_parameter, long_parameter);
     if (message_id == WM_INITDIALOG) {
         take_keys_of(window);
