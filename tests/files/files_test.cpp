@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scratch_dir.h"
 
@@ -76,20 +77,23 @@ TEST(CreateOwn, RemovesAPlainFileThatAnEarlierProcessOfTheNumberLeft) {
     EXPECT_EQ(scratch.read("map.png.7.part"), "newer\n");
 }
 
-TEST(CreateOwn, LeavesALinkOrAFolderAtTheNameAsItIsAndFails) {
+TEST(CreateOwn, LeavesAFolderOrALinkAtTheNameAsItIsAndFails) {
     const ScratchDir scratch;
     scratch.write("victim.txt", "the user's own file\n");
-    if (!make_link("victim.txt", "planted.part")) GTEST_SKIP() << "the system does not let this user make symbolic links";
     fs::create_directory("folder.part");
-    for (const char* taken : {"planted.part", "folder.part"}) {
+    std::vector<std::string> taken{"folder.part"};
+    if (make_link("victim.txt", "planted.part")) taken.push_back("planted.part");
+    for (const std::string& name : taken) {
         std::string reason;
         bool removed_stale = true;
-        EXPECT_EQ(files::create_own(taken, removed_stale, reason), nullptr) << taken;
-        EXPECT_FALSE(removed_stale) << taken;
-        EXPECT_FALSE(reason.empty()) << taken;
+        EXPECT_EQ(files::create_own(name, removed_stale, reason), nullptr) << name;
+        EXPECT_FALSE(removed_stale) << name;
+        EXPECT_FALSE(reason.empty()) << name;
     }
-    EXPECT_TRUE(fs::is_symlink("planted.part"));
     EXPECT_TRUE(fs::is_directory("folder.part"));
+    if (taken.size() > 1) {
+        EXPECT_TRUE(fs::is_symlink("planted.part"));
+    }
     EXPECT_EQ(scratch.read("victim.txt"), "the user's own file\n");
 }
 
