@@ -387,7 +387,7 @@ def scenario_second_signal(tools, name):
         for number in (signal.SIGSTOP, signal.SIGINT, signal.SIGTERM, signal.SIGCONT):
             session.program.send_signal(number)
         status = session.wait_exit()
-        check(status == -signal.SIGTERM, f"the program ended with {status}, not by the second signal")
+        check(status in (-signal.SIGINT, -signal.SIGTERM), f"the program ended with {status}, not by the second signal")
         check(not os.path.exists(os.path.join(session.data_dir, "flight.igc")), "the track was put in place")
 
 

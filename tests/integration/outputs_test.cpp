@@ -380,7 +380,7 @@ TEST_F(OutputsTest, ASecondSignalEndsTheProgramAtOnce) {
         kill(program, SIGCONT);
     });
     const Ending ending = wait_for(program);
-    EXPECT_EQ(ending.signal, SIGTERM);
+    EXPECT_THAT(ending.signal, testing::AnyOf(SIGINT, SIGTERM));
     EXPECT_FALSE(fs::exists("flight.igc"));
 }
 

@@ -2,17 +2,16 @@
 // dialog manager's part: creating the dialog, delivering its messages, and running it to its end.
 #include <fcntl.h>
 #include <glib-unix.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "hosts/common/dialog_layout.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/gtk/gtk_window.h"
 #include "hosts/gtk/icon_8001_pngs.h"
 #include "platform/dialog_1001.h"
@@ -74,19 +73,11 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
-// The signals that asked the program to end, and the pipe that wakes the main loop for them: a
-// signal's handler may do little more than write a byte.
-volatile std::sig_atomic_t stop_signals = 0;
+// The pipe that wakes the main loop for a signal: a signal's handler may do little more than write a
+// byte.
 int wake_end = -1;
 
-void on_stop_signal(int number) {
-    if (stop_signals > 0) {
-        // The second: as though no one had asked to see it.
-        signal(number, SIG_DFL);
-        raise(number);
-        return;
-    }
-    stop_signals = 1;
+void wake_main_loop() {
     const int saved_errno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(wake_end, &byte, 1);
@@ -206,22 +197,10 @@ int32_t run_main_dialog(const DesktopOptions& options, std::string_view named_fo
     return window.dialog_result.value_or(0);
 }
 
-void watch_stop_signals() {
+void close_at_stop_signals() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
     wake_end = ends[1];
     g_unix_fd_add(ends[0], G_IO_IN, on_stop_wake, nullptr);
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, number);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal the program was started to ignore (nohup's SIGHUP) stays ignored.
-        struct sigaction before {};
-        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-        sigaction(number, &action, nullptr);
-    }
+    watch_stop_signals({SIGINT, SIGTERM, SIGHUP}, wake_main_loop);
 }
-
-bool stopped_by_signal() { return stop_signals > 0; }

@@ -78,9 +78,7 @@ bool open_display();
 int32_t run_main_dialog(const DesktopOptions& options = {}, std::string_view named_folder = {});
 
 // From now on SIGINT, SIGTERM and SIGHUP (Ctrl+C in the terminal, a kill, a log-out) ask the
-// program to end: at the next turn of the main loop the dialog takes it as a close request,
-// whatever box or file chooser is open, and once the window has gone the boxes still open are
-// answered. A second signal ends the program at once.
-void watch_stop_signals();
-// Whether such a signal has come.
-bool stopped_by_signal();
+// program to end (hosts/common/stop_signals.h): at the next turn of the main loop the dialog takes
+// it as a close request, whatever box or file chooser is open, and once the window has gone the
+// boxes still open are answered. A second signal ends the program at once.
+void close_at_stop_signals();

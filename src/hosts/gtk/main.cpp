@@ -9,6 +9,7 @@
 
 #include "hosts/common/desktop_options.h"
 #include "hosts/common/end_of_run.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/gtk/gtk_window.h"
 #include "hosts/gtk/user_data_folder.h"
 
@@ -75,12 +76,12 @@ int main(int argc, char** argv) {
     }
     // Nothing is made or written without a window to fly in.
     if (!open_display()) return fail(no_display_reason());
-    watch_stop_signals();
+    close_at_stop_signals();
 
     std::string data_folder = options.dir.value_or("");
     if (options.user_data && !prepare_user_data(data_folder, error)) return fail_in_box(error);
     if (!start_desktop_run(options, data_folder, error)) return fail_in_box(error);
     const int32_t result = run_main_dialog(options, data_folder);
     // The window has gone: what is told now is told in boxes of their own.
-    return end_desktop_run(result, stopped_by_signal);
+    return end_desktop_run(result, stop_signal_came);
 }
