@@ -318,12 +318,17 @@ def scenario_logbook_pipe(tools, name):
 
 def scenario_track_beside(tools, name):
     """A track whose file is there already goes beside it under the first free numbered name, told
-    in a box and on standard error: no flight replaces another unasked."""
+    in a box and on standard error: no flight replaces another unasked. A link planted at the name
+    the track was once made in beside it (flight.igc.part) is never written through."""
     with Session(tools, name) as session:
         session.copy_fixture(tools.fixture_dir)
         earlier = os.path.join(session.data_dir, "flight.igc")
         with open(earlier, "w") as track:
             track.write("an earlier flight\n")
+        victim = os.path.join(session.work_dir, "victim.txt")
+        with open(victim, "w") as planted:
+            planted.write("another user's file\n")
+        os.symlink(victim, earlier + ".part")
         start_with(session, ["--time-factor", "64", "--track", "flight.igc"])
         window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
         time.sleep(1)  # some ticks
@@ -340,7 +345,11 @@ def scenario_track_beside(tools, name):
         with open(earlier) as track:
             check(track.read() == "an earlier flight\n", "the earlier flight was changed")
         check(len(gpsbabel_fixes(beside)) > 1, "the new flight's track holds no fixes")
-        check(not [f for f in os.listdir(session.data_dir) if f.endswith(".part")], "a temporary file was left")
+        with open(victim) as planted:
+            check(planted.read() == "another user's file\n", "the track was written through the planted link")
+        check(os.path.islink(earlier + ".part"), "the planted link was moved")
+        check([f for f in os.listdir(session.data_dir) if f.endswith(".part")] == ["flight.igc.part"],
+              "a temporary file was left")
 
 
 def scenario_signals(tools, name):
