@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/files.h"
 #include "sim/aircraft.h"
 
 namespace {
@@ -127,7 +128,8 @@ std::optional<TrackFormat> track_format_for(std::string_view path) {
     return std::nullopt;
 }
 
-bool start_track(const std::string& path, std::string& error) {
+bool start_track(const std::string& path, std::string& removed_stale, std::string& error) {
+    removed_stale.clear();
     const std::optional<TrackFormat> format = track_format_for(path);
     if (!format) {
         error = "a track file is named .igc or .gpx: " + path;
@@ -136,8 +138,11 @@ bool start_track(const std::string& path, std::string& error) {
     track_log = {};
     track_log.format = *format;
     track_log.path = path;
-    track_log.temporary_path = path + ".part";
-    track_log.file = std::fopen(track_log.temporary_path.c_str(), "wb");
+    track_log.temporary_path = files::own_temporary_path(path);
+    bool removed = false;
+    std::string reason;
+    track_log.file = files::create_own(track_log.temporary_path, removed, reason);
+    if (removed) removed_stale = track_log.temporary_path;
     if (track_log.file == nullptr) {
         error = "cannot write " + path;
         track_log = {};
@@ -168,18 +173,67 @@ void add_track_fix() {
     ++track_log.fixes;
 }
 
-bool finish_track(std::string& error) {
+std::string numbered_track_path(const std::string& path, int number) {
+    // The number goes before the extension of the file's own name, not of a folder's.
+    const std::string separators{'/', static_cast<char>(std::filesystem::path::preferred_separator)};
+    const size_t name_start = path.find_last_of(separators) + 1;
+    const size_t extension = path.rfind('.');
+    const size_t stem_end = extension != std::string::npos && extension > name_start ? extension : path.size();
+    return path.substr(0, stem_end) + "-" + std::to_string(number) + path.substr(stem_end);
+}
+
+namespace {
+
+// Tracks of the same name that are kept beside one another, the first one's included.
+constexpr int most_kept_tracks = 9999;
+
+// The finished temporary file renamed to its place, over what was there, or under the first name
+// that is free: a name is taken by making a file there, exclusively, so that no other run takes it
+// meanwhile, and the rename replaces that file of our own.
+bool put_track_in_place(EarlierTrack earlier, std::string& placed_path) {
+    std::error_code failed;
+    if (earlier == EarlierTrack::replaced) {
+        std::filesystem::rename(track_log.temporary_path, track_log.path, failed);
+        placed_path = track_log.path;
+        return !failed;
+    }
+    for (int number = 1; number <= most_kept_tracks; ++number) {
+        const std::string candidate = number == 1 ? track_log.path : numbered_track_path(track_log.path, number);
+        std::string reason;
+        std::FILE* claimed = files::create_new(candidate, reason);
+        if (claimed == nullptr) {
+            if (std::filesystem::exists(std::filesystem::symlink_status(candidate, failed))) continue;
+            return false;
+        }
+        std::fclose(claimed);
+        std::filesystem::rename(track_log.temporary_path, candidate, failed);
+        if (failed) {
+            std::filesystem::remove(candidate, failed);
+            return false;
+        }
+        placed_path = candidate;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool finish_track(EarlierTrack earlier, std::string& placed_path, std::string& error) {
+    placed_path.clear();
     if (track_log.file == nullptr) return true;
     if (track_log.fixes == 0) put_header(time_of(aircraft.clock_s));
     if (track_log.format == TrackFormat::gpx) put("    </trkseg>\n  </trk>\n</gpx>\n");
+    // The flight is on the disk before it takes its name: a track that counts is never found empty.
+    const bool flushed = files::flush_to_disk(track_log.file);
     const bool closed = std::fclose(track_log.file) == 0;
     track_log.file = nullptr;
-    std::error_code failed;
-    if (closed && !track_log.write_failed) std::filesystem::rename(track_log.temporary_path, track_log.path, failed);
-    const bool written = closed && !track_log.write_failed && !failed;
+    const bool written = flushed && closed && !track_log.write_failed && put_track_in_place(earlier, placed_path);
     if (!written) {
+        std::error_code failed;
         std::filesystem::remove(track_log.temporary_path, failed);
         error = "cannot write " + track_log.path;
+        placed_path.clear();
     }
     track_log = {};
     return written;

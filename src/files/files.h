@@ -15,6 +15,20 @@ namespace files {
 // with the reason when it cannot be made.
 std::FILE* create_new(const std::string& path, std::string& reason);
 
+// This process's number, as the system counts its processes.
+unsigned long process_number();
+
+// The name of this process's own file beside the path, where an output is made before it is renamed
+// into place: the path, the process's number and ".part" (map.png.4711.part), so that two runs
+// writing the same output at once never share one.
+std::string own_temporary_path(const std::string& path);
+
+// create_new for a name of this process's own (one with its number in it): a plain file already at
+// the name was left by an earlier process of the same number, which has ended, since this one has
+// the number now; it is removed first and removed_stale says so. Anything else at the name (a
+// link, a folder) is left as it is, and the call fails.
+std::FILE* create_own(const std::string& path, bool& removed_stale, std::string& reason);
+
 // The file for appending in binary, made when missing, only while it is a plain file: a pipe, a
 // device or a folder of that name is refused at once, never waited on. A link is followed to the
 // file it names. Null with the reason.

@@ -61,6 +61,8 @@ std::FILE* open_plain_for_append(const std::string& path, std::string& reason) {
     return stream_of(descriptor, "ab", reason);
 }
 
+unsigned long process_number() { return static_cast<unsigned long>(getpid()); }
+
 bool flush_to_disk(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
 
 bool flush_folder(const std::string& folder) {

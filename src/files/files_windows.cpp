@@ -66,6 +66,8 @@ std::FILE* open_plain_for_append(const std::string& path, std::string& reason) {
     return stream_of(handle, _O_WRONLY | _O_APPEND | _O_BINARY, "ab", reason);
 }
 
+unsigned long process_number() { return GetCurrentProcessId(); }
+
 bool flush_to_disk(std::FILE* file) {
     if (std::fflush(file) != 0) return false;
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "files/files.h"
 #include "platform/platform.h"
 #include "sim/aircraft.h"
 #include "sim/time_parts.h"
@@ -32,12 +33,16 @@ std::optional<std::uintmax_t> length_before_append(const std::string& path) {
 // line is written once, whole, when it is tried again.
 bool append_whole_line(const std::string& line) {
     const std::optional<std::uintmax_t> length_before = length_before_append(logbook.path);
-    // Binary mode with CR LF written out: the file is the same on every system.
-    std::FILE* file = std::fopen(logbook.path.c_str(), "ab");
+    // Only a plain file is a logbook: a pipe of that name would hold the program up until someone
+    // read it, and a device would take the entry away. Either counts as a logbook that cannot be
+    // written, whose entries are kept. Binary mode with CR LF written out: the file is the same on
+    // every system.
+    std::string reason;
+    std::FILE* file = files::open_plain_for_append(logbook.path, reason);
     if (file == nullptr) return false;
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
     const bool closed = std::fclose(file) == 0;
-    // A device has no length to look at or cut back to: what it took cannot be undone.
+    // A file that was no plain file a moment before has no length to cut back to.
     if (!length_before) return written && closed;
     // A disk that takes only part of a write may still report it as done (Wine does, on a full
     // disk): the line is in only when the file grew by all of it.

@@ -228,14 +228,14 @@ bool index_area(const std::vector<uint32_t>& shown, const std::vector<uint32_t>&
 
 }  // namespace
 
-bool start_animation(Animation& animation, const std::string& path, int32_t width, int32_t height,
-                     int32_t frame_delay_cs) {
+bool start_animation(Animation& animation, std::FILE* file, int32_t width, int32_t height, int32_t frame_delay_cs) {
     animation = Animation{};
+    if (file == nullptr) return false;
     if (width < 1 || height < 1 || width > largest_animation_side_px || height > largest_animation_side_px) {
+        std::fclose(file);
         return false;
     }
-    animation.file = std::fopen(path.c_str(), "wb");
-    if (animation.file == nullptr) return false;
+    animation.file = file;
     animation.width = width;
     animation.height = height;
     animation.frame_delay_cs = std::clamp(frame_delay_cs, 0, longest_frame_delay_cs);

@@ -78,7 +78,7 @@ bool write_rows(std::FILE* file, png_uint_32 width, png_uint_32 height, png_byte
 
 }  // namespace
 
-bool write_png(const platform::Surface* surface, const std::string& path) {
+bool write_png(const platform::Surface* surface, std::FILE* file) {
     if (surface == nullptr) return false;
     const auto width = static_cast<std::size_t>(surface->width);
     const auto height = static_cast<std::size_t>(surface->height);
@@ -106,10 +106,16 @@ bool write_png(const platform::Surface* surface, const std::string& path) {
     std::vector<png_bytep> rows(height);
     for (std::size_t row = 0; row < height; ++row) rows[row] = first + row * width * bytes_per_pixel;
 
+    const bool written = write_rows(file, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                                    rows.data(), colours.data(), static_cast<int>(picture.palette.count));
+    return std::fflush(file) == 0 && !std::ferror(file) && written;
+}
+
+bool write_png(const platform::Surface* surface, const std::string& path) {
+    if (surface == nullptr) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    bool written = write_rows(file, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), rows.data(),
-                              colours.data(), static_cast<int>(picture.palette.count));
+    bool written = write_png(surface, file);
     written = std::fclose(file) == 0 && written;
     // A picture cut short is worse than none.
     if (!written) std::remove(path.c_str());

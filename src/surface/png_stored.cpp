@@ -97,13 +97,19 @@ std::vector<unsigned char> png_bytes(const platform::Surface& surface) {
 
 }  // namespace
 
-bool write_png(const platform::Surface* surface, const std::string& path) {
+bool write_png(const platform::Surface* surface, std::FILE* file) {
     // PNG has no picture without pixels.
     if (surface == nullptr || surface->width <= 0 || surface->height <= 0) return false;
     const std::vector<unsigned char> png = png_bytes(*surface);
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fflush(file) == 0 && written;
+}
+
+bool write_png(const platform::Surface* surface, const std::string& path) {
+    if (surface == nullptr || surface->width <= 0 || surface->height <= 0) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    bool written = write_png(surface, file);
     written = std::fclose(file) == 0 && written;
     // A picture cut short is worse than none.
     if (!written) std::remove(path.c_str());

@@ -43,7 +43,11 @@ int32_t pens_deleted_while_selected(const platform::Surface* surface);
 // A text as the trace writes it: in double quotes, with '"' and '\' escaped by a backslash.
 std::string trace_quoted(std::string_view text);
 
-// Writes the surface as a PNG picture of 8-bit channels; false when the file cannot be written.
+// Writes the surface as a PNG picture of 8-bit channels into the open file, which the caller
+// closes; false when the picture could not be written in full.
+bool write_png(const platform::Surface* surface, std::FILE* file);
+// The same into a file at the path, opened as fopen opens it, and removed again when the picture
+// could not be written in full.
 bool write_png(const platform::Surface* surface, const std::string& path);
 
 // The width in pixels of a text line's cell (the advances of its characters).
@@ -68,10 +72,10 @@ constexpr int32_t longest_frame_delay_cs = 65535;
 // The largest picture a GIF can hold, in pixels each way.
 constexpr int32_t largest_animation_side_px = 65535;
 
-// Starts an animation of width x height pixels in the file at the path, each frame shown for the
-// delay; false when the file cannot be made (nothing is left then).
-bool start_animation(Animation& animation, const std::string& path, int32_t width, int32_t height,
-                     int32_t frame_delay_cs);
+// Starts an animation of width x height pixels in the open file, each frame shown for the delay.
+// The animation takes the file and closes it at its end; false, and the file closed, when the
+// picture's size is none a GIF can hold.
+bool start_animation(Animation& animation, std::FILE* file, int32_t width, int32_t height, int32_t frame_delay_cs);
 
 // Adds the surface's picture as the next frame, at the top left corner; the animation's picture
 // beyond the surface shows the dialog face colour. Only what changed since the frame before is

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scratch_dir.h"
 
@@ -58,6 +59,42 @@ TEST(CreateNew, NeverWritesThroughALinkPlantedAtTheName) {
     EXPECT_EQ(files::create_new("dangling.part", reason), nullptr);
     EXPECT_EQ(scratch.read("victim.txt"), "the user's own file\n");
     EXPECT_FALSE(fs::exists("nowhere.txt"));
+}
+
+TEST(OwnTemporaryPath, NamesTheFileBesideThePathByThisProcesssNumber) {
+    EXPECT_EQ(files::own_temporary_path("frames/map.png"),
+              "frames/map.png." + std::to_string(files::process_number()) + ".part");
+}
+
+TEST(CreateOwn, RemovesAPlainFileThatAnEarlierProcessOfTheNumberLeft) {
+    const ScratchDir scratch;
+    std::string reason;
+    bool removed_stale = true;
+    write_and_close(files::create_own("map.png.7.part", removed_stale, reason), "new\n");
+    EXPECT_FALSE(removed_stale);
+    write_and_close(files::create_own("map.png.7.part", removed_stale, reason), "newer\n");
+    EXPECT_TRUE(removed_stale);
+    EXPECT_EQ(scratch.read("map.png.7.part"), "newer\n");
+}
+
+TEST(CreateOwn, LeavesAFolderOrALinkAtTheNameAsItIsAndFails) {
+    const ScratchDir scratch;
+    scratch.write("victim.txt", "the user's own file\n");
+    fs::create_directory("folder.part");
+    std::vector<std::string> taken{"folder.part"};
+    if (make_link("victim.txt", "planted.part")) taken.push_back("planted.part");
+    for (const std::string& name : taken) {
+        std::string reason;
+        bool removed_stale = true;
+        EXPECT_EQ(files::create_own(name, removed_stale, reason), nullptr) << name;
+        EXPECT_FALSE(removed_stale) << name;
+        EXPECT_FALSE(reason.empty()) << name;
+    }
+    EXPECT_TRUE(fs::is_directory("folder.part"));
+    if (taken.size() > 1) {
+        EXPECT_TRUE(fs::is_symlink("planted.part"));
+    }
+    EXPECT_EQ(scratch.read("victim.txt"), "the user's own file\n");
 }
 
 TEST(OpenPlainForAppend, AppendsToAFileAndMakesAMissingOne) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files.h"
 #include "fuzz_scratch.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_program.h"
@@ -34,10 +35,9 @@ constexpr int64_t largest_fuzzed_client_area_px = 4'000'000;
 
 constexpr std::string_view file_mark = "--- ";
 constexpr const char* file_names[] = {"simul.txt", "waypoints.txt", "zones.txt", "Broute.txt", "events.txt"};
-// What a flight writes: the logbook in its folder, the picture, the track and the animation; the
-// other outputs go nowhere.
-constexpr const char* written_names[] = {"logbook.txt", "map.png",    "map.png.part",   "track.igc",
-                                         "track.igc.part", "flight.gif", "flight.gif.part"};
+// What a flight writes: the logbook in its folder, the picture, the track and the animation, each
+// made in a temporary file of the process's own beside it first; the other outputs go nowhere.
+constexpr const char* written_names[] = {"logbook.txt", "map.png", "track.igc", "flight.gif"};
 // A frame of the animation every so many ticks: a few frames a flight, which keeps flights many a
 // second.
 constexpr int32_t ticks_per_animation_frame = 50;
@@ -57,7 +57,10 @@ struct Flight {
 // Writes the input's files into the scratch folder, each file of an earlier flight removed first.
 Flight write_flight_files(std::string_view input) {
     for (const char* name : file_names) fs::remove(scratch_folder() / name);
-    for (const char* name : written_names) fs::remove(scratch_folder() / name);
+    for (const char* name : written_names) {
+        fs::remove(scratch_folder() / name);
+        fs::remove(files::own_temporary_path((scratch_folder() / name).string()));
+    }
 
     Flight flight;
     size_t line_end = input.find('\n');

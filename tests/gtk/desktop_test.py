@@ -9,6 +9,8 @@ import math
 import os
 import re
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -289,9 +291,115 @@ def scenario_logbook_lost_at_the_end(tools, name):
               f"the box says {text!r}")
         session.keys(box, "Return")
         status = session.wait_exit()
-        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        check(status == 3, f"the program ended with {status} with an entry unwritten, not 3")
+        check(session.program_errors().endswith(text), f"standard error says {session.program_errors()!r}")
         check(os.path.isdir(logbook), "the logbook's place was changed")
         no_toolkit_complaints(session)
+
+
+def scenario_logbook_pipe(tools, name):
+    """A logbook that is a pipe is one that cannot be written: the take-off entry is kept and told,
+    and the window goes on flying (it froze at the take-off, waiting for the pipe to be read)."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        os.mkfifo(logbook)
+        start_with(session, ["--time-factor", "64"])
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        wait_for("the title to tell of the kept entry", lambda: "1 entry kept" in session.title(window), 10)
+        session.send_close_request(window)
+        box = session.wait_window(LOGBOOK_ERROR)
+        text = box_text(session, box)
+        check(text == f"These logbook entries could not be written to {logbook}:\nStart 10 0\n", f"the box says {text!r}")
+        session.keys(box, "Return")
+        status = session.wait_exit()
+        check(status == 3, f"the program ended with {status} with an entry unwritten, not 3")
+        check(stat.S_ISFIFO(os.lstat(logbook).st_mode), "the pipe was changed")
+        no_toolkit_complaints(session)
+
+
+def scenario_track_beside(tools, name):
+    """A track whose file is there already goes beside it under the first free numbered name, told
+    in a box and on standard error: no flight replaces another unasked. A link planted at the name
+    the track was once made in beside it (flight.igc.part) is never written through."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        earlier = os.path.join(session.data_dir, "flight.igc")
+        with open(earlier, "w") as track:
+            track.write("an earlier flight\n")
+        victim = os.path.join(session.work_dir, "victim.txt")
+        with open(victim, "w") as planted:
+            planted.write("another user's file\n")
+        os.symlink(victim, earlier + ".part")
+        start_with(session, ["--time-factor", "64", "--track", "flight.igc"])
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        time.sleep(1)  # some ticks
+        session.send_close_request(window)
+        box = session.wait_window("Track")
+        beside = os.path.join(session.data_dir, "flight-2.igc")
+        told = f"{earlier} is there already: this flight's track is {beside}"
+        text = box_text(session, box)
+        check(text == told, f"the box says {text!r}")
+        session.keys(box, "Return")
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        check(session.program_errors() == f"simulator_pc: {told}\n", f"standard error says {session.program_errors()!r}")
+        with open(earlier) as track:
+            check(track.read() == "an earlier flight\n", "the earlier flight was changed")
+        check(len(gpsbabel_fixes(beside)) > 1, "the new flight's track holds no fixes")
+        with open(victim) as planted:
+            check(planted.read() == "another user's file\n", "the track was written through the planted link")
+        check(os.path.islink(earlier + ".part"), "the planted link was moved")
+        check([f for f in os.listdir(session.data_dir) if f.endswith(".part")] == ["flight.igc.part"],
+              "a temporary file was left")
+
+
+def scenario_signals(tools, name):
+    """SIGTERM while the file chooser is open, which takes no close request from the window manager:
+    the flight ends as after a close request, the track is put in place, the kept entry is told on
+    standard error and in no box, for no one may be there to answer it, and the status is 3. Then
+    SIGHUP while the box of a kept entry is open after a close: the box is answered."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        os.makedirs(logbook)
+        start_with(session, ["--time-factor", "64", "--track", "flight.igc"])
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        wait_for("the title to tell of the kept entry", lambda: "1 entry kept" in session.title(window), 10)
+        session.keys(window, "ctrl+o")
+        session.wait_window(CHOOSER_TITLE)
+        session.program.send_signal(signal.SIGTERM)
+        status = session.wait_exit()
+        report = f"These logbook entries could not be written to {logbook}:\nStart 10 0\n"
+        check(status == 3, f"the program ended with {status} after SIGTERM, not 3")
+        check(session.program_errors() == report, f"standard error says {session.program_errors()!r}")
+        track = os.path.join(session.data_dir, "flight.igc")
+        check(len(gpsbabel_fixes(track)) > 11, "the track does not hold the flight to the take-off")
+        check(not [f for f in os.listdir(session.data_dir) if f.endswith(".part")], "a temporary file was left")
+
+        start_with(session, ["--time-factor", "64"])
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        wait_for("the title to tell of the kept entry", lambda: "1 entry kept" in session.title(window), 10)
+        session.send_close_request(window)
+        session.wait_window(LOGBOOK_ERROR)
+        session.program.send_signal(signal.SIGHUP)
+        status = session.wait_exit()
+        check(status == 3, f"the program ended with {status} after SIGHUP, not 3")
+        no_toolkit_complaints(session)
+
+
+def scenario_second_signal(tools, name):
+    """A second signal ends the program at once, before the first has been taken: both come while it
+    is stopped, one after the other as it goes on."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        start_with(session, ["--time-factor", "64", "--track", "flight.igc"])
+        main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        for number in (signal.SIGSTOP, signal.SIGINT, signal.SIGTERM, signal.SIGCONT):
+            session.program.send_signal(number)
+        status = session.wait_exit()
+        check(status in (-signal.SIGINT, -signal.SIGTERM), f"the program ended with {status}, not by the second signal")
+        check(not os.path.exists(os.path.join(session.data_dir, "flight.igc")), "the track was put in place")
 
 
 def scenario_close_with_a_dialog_open(tools, name):
@@ -588,13 +696,15 @@ def bearing(fix, next_fix):
 
 
 def scenario_track_error(tools, name):
-    """A track that cannot be put in place at the end is told in a box once the window has gone."""
+    """A track that cannot be put in place at the end, its folder removed during the flight, is told
+    in a box once the window has gone."""
     with Session(tools, name) as session:
         session.copy_fixture(tools.fixture_dir)
-        start_with(session, ["--time-factor", "64", "--track", "flight.igc"])
+        os.makedirs(os.path.join(session.data_dir, "tracks"))
+        start_with(session, ["--time-factor", "64", "--track", "tracks/flight.igc"])
         window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
-        track = os.path.join(session.data_dir, "flight.igc")
-        os.makedirs(os.path.join(track, "in the way"))
+        track = os.path.join(session.data_dir, "tracks", "flight.igc")
+        shutil.rmtree(os.path.join(session.data_dir, "tracks"))
         session.send_close_request(window)
         box = session.wait_window("Track error")
         check(not session.visible_windows(MAIN_TITLE + ".*"), "the box came before the main window had gone")
@@ -605,7 +715,7 @@ def scenario_track_error(tools, name):
         check(status == 2, f"the program ended with {status} after a track that was not written, not 2")
         check(session.program_errors() == f"simulator_pc: cannot write {track}\n",
               f"standard error says {session.program_errors()!r}")
-        check(sorted(os.listdir(session.data_dir)) == sorted(os.listdir(tools.fixture_dir) + ["flight.igc"]),
+        check(sorted(os.listdir(session.data_dir)) == sorted(os.listdir(tools.fixture_dir)),
               f"the folder holds {sorted(os.listdir(session.data_dir))}")
 
 
@@ -735,6 +845,10 @@ SCENARIOS = {
     "track_error": (scenario_track_error, FIXTURE),
     "command_line": (scenario_command_line, FIXTURE),
     "user_data": (scenario_user_data, FIXTURE),
+    "logbook_pipe": (scenario_logbook_pipe, FIXTURE),
+    "track_beside": (scenario_track_beside, FIXTURE),
+    "signals": (scenario_signals, FIXTURE),
+    "second_signal": (scenario_second_signal, FIXTURE),
 }
 
 if __name__ == "__main__":

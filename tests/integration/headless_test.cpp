@@ -45,16 +45,6 @@ pid_t start_program(const std::vector<std::string>& arguments) {
     return pid;
 }
 
-// A whole PNG file: its signature at the start and its end chunk, with that chunk's CRC, last.
-bool is_whole_png(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string signature("\x89PNG\r\n\x1a\n", 8);
-    const std::string end_chunk("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-    return bytes.size() > signature.size() + end_chunk.size() && bytes.compare(0, 8, signature) == 0 &&
-           bytes.compare(bytes.size() - end_chunk.size(), end_chunk.size(), end_chunk) == 0;
-}
-
 TEST_F(HeadlessTest, AWholeFlightEndsByItselfInTick2102) {
     EXPECT_EQ(run("--state state.txt --trace trace.txt"), 0);
     const std::vector<std::string> states = lines_of("state.txt");
@@ -259,9 +249,7 @@ TEST_F(HeadlessTest, APictureReplacesTheOneBeforeOrGoesWhereALinkPoints) {
     EXPECT_EQ(run("--ticks 1 --png map.png"), 0);
     EXPECT_TRUE(is_whole_png(dir.path() / "map.png"));
     // No temporary file is left beside it.
-    EXPECT_THAT(std::vector<fs::directory_entry>(fs::directory_iterator(dir.path()), fs::directory_iterator()),
-                testing::Not(testing::Contains(testing::Property(&fs::directory_entry::path,
-                                                                 dir.path() / "map.png.part"))));
+    for (const auto& entry : fs::directory_iterator(dir.path())) EXPECT_NE(entry.path().extension(), ".part");
     // Standard output is a link to where the shell sent it, here a file: the picture goes there.
     EXPECT_EQ(run("--ticks 1 --png /dev/stdout"), 0);
     EXPECT_TRUE(is_whole_png(dir.path() / "out.txt"));

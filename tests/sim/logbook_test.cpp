@@ -12,7 +12,9 @@
 
 #ifdef __linux__
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -192,6 +194,29 @@ TEST(LogbookOnAFullDevice, KeepsEveryEntry) {
     write_logbook_entry();
     EXPECT_FALSE(write_unwritten_entries());
     EXPECT_THAT(logbook.unwritten, ElementsAre("Start 10 0\r\n", "Start 11 42\r\n"));
+    reset_records();
+}
+
+// A pipe or a device of the logbook's name is no logbook: the entry is kept, not handed to whoever
+// reads the pipe or to a device that swallows it, and the pipe is never waited on (here a reader
+// holds it open, so that even a program that opened it would not hang).
+TEST(LogbookThatIsNoPlainFile, KeepsItsEntries) {
+    const ScratchDir dir;
+    ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
+    const int reader = ::open("pipe.txt", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const char* path : {"pipe.txt", "/dev/null"}) {
+        reset_records();
+        logbook.path = path;
+        aircraft.clock_s = 36000;
+        write_logbook_entry();
+        EXPECT_FALSE(write_unwritten_entries()) << path;
+        EXPECT_THAT(logbook.unwritten, ElementsAre("Start 10 0\r\n")) << path;
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the entry went into the pipe";
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo("pipe.txt"));
     reset_records();
 }
 

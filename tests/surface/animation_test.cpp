@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ TEST_F(AnimationTest, EveryFrameReadsBackAsItWasDrawn) {
     constexpr PixelRect band{10, 10, 110, 30};  // of 255 colours, and black in the last frames
     SurfaceHandle surface(width, height);
     std::mt19937 random(8404);
-    ASSERT_TRUE(raster::start_animation(animation, "flight.gif", width, height, 8));
+    ASSERT_TRUE(raster::start_animation(animation, std::fopen("flight.gif", "wb"), width, height, 8));
 
     paint_noise(surface, {0, 0, width, height}, 256, random);
     paint_noise(surface, band, 255, random);
@@ -83,7 +84,7 @@ TEST_F(AnimationTest, EveryFrameReadsBackAsItWasDrawn) {
 TEST_F(AnimationTest, ASurfaceSmallerThanTheAnimationShowsTheDialogFaceBeyondIt) {
     SurfaceHandle surface(30, 20);
     fill(surface, {0, 0, 30, 20}, red);
-    ASSERT_TRUE(raster::start_animation(animation, "flight.gif", 40, 25, 8));
+    ASSERT_TRUE(raster::start_animation(animation, std::fopen("flight.gif", "wb"), 40, 25, 8));
     raster::add_animation_frame(animation, surface);
     ASSERT_TRUE(raster::finish_animation(animation));
     const std::vector<PngPicture> frames = read_gif_frames((dir.path() / "flight.gif").string());
@@ -102,13 +103,16 @@ TEST_F(AnimationTest, ASurfaceSmallerThanTheAnimationShowsTheDialogFaceBeyondIt)
 TEST_F(AnimationTest, APictureOfMoreThan256ColoursFailsTheAnimation) {
     SurfaceHandle surface(17, 16);
     for (int32_t i = 0; i < 17 * 16; ++i) fill(surface, {i % 17, i / 17, i % 17 + 1, i / 17 + 1}, colour_number(i));
-    ASSERT_TRUE(raster::start_animation(animation, "flight.gif", 17, 16, 8));
+    ASSERT_TRUE(raster::start_animation(animation, std::fopen("flight.gif", "wb"), 17, 16, 8));
     raster::add_animation_frame(animation, surface);
     EXPECT_FALSE(raster::finish_animation(animation));
 }
 
-TEST_F(AnimationTest, AFileThatCannotBeMadeIsNoAnimation) {
-    EXPECT_FALSE(raster::start_animation(animation, "no-such-folder/flight.gif", 40, 25, 8));
+TEST_F(AnimationTest, NoFileOrAPictureTooLargeForGifIsNoAnimation) {
+    EXPECT_FALSE(raster::start_animation(animation, nullptr, 40, 25, 8));
+    EXPECT_FALSE(raster::finish_animation(animation));
+    EXPECT_FALSE(raster::start_animation(animation, std::fopen("flight.gif", "wb"), raster::largest_animation_side_px + 1,
+                                         25, 8));
     EXPECT_FALSE(raster::finish_animation(animation));
 }
 

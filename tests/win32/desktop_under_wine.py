@@ -80,9 +80,9 @@ def no_release_failures(session):
     check(not failures, "GDI objects were not released:\n" + "\n".join(failures[:5]))
 
 
-def expect_exit_after_close(session, flight):
+def expect_exit_after_close(session, flight, expected_status=0):
     status = session.wait_exit(WINE_EXIT_S)
-    check(status == 0, f"exit status {status} after the close request, not 0")
+    check(status == expected_status, f"exit status {status} after the close request, not {expected_status}")
     check(not session.visible_windows(MAIN_TITLE), "the window stays after the close request")
     no_release_failures(session)
 
@@ -235,7 +235,8 @@ def scenario_logbook(tools, name):
         expected = [f"These logbook entries could not be written to {windows_path(logbook)}:", "Start 10 0"]
         check(said.rstrip("\n").splitlines() == expected, f"the box says {said!r}, not {expected}")
         press_return_in_box(session, box, LOGBOOK_ERROR)
-        expect_exit_after_close(session, flight)
+        # An entry left unwritten, as the headless program ends then.
+        expect_exit_after_close(session, flight, expected_status=3)
         check(os.path.isdir(logbook) and not os.listdir(logbook), "the logbook's place was changed")
 
 
@@ -300,8 +301,9 @@ def headless_track(tools, session, events, name):
 
 def scenario_options(tools, name):
     """The command line: a bad option is told in a box with the usage and ends the program with
-    exit status 2; --help shows the usage in a box and ends with 0; a track that cannot be put in
-    place at the end is told in a box "Track error" and ends with 2."""
+    exit status 2; --help shows the usage in a box and ends with 0. A track whose file is there
+    already goes beside it, told in a box "Track"; a track that cannot be put in place at the end
+    (its folder went during the flight) is told in a box "Track error" and ends with 2."""
     with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
         session.copy_fixture(tools.fixture_dir)
         refused = "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"
@@ -313,18 +315,59 @@ def scenario_options(tools, name):
             check(session.wait_exit(WINE_EXIT_S) == status, f"exit status {session.program.returncode} for {arguments}")
             check(not session.visible_windows(ANY_MAIN_TITLE), f"a window was shown for {arguments}")
 
-        # A folder where the track is to go: the track kept beside it cannot take its place.
-        os.makedirs(os.path.join(session.data_dir, "blocked.gpx", "inside"))
-        session.tools = with_arguments(tools, "--track", "blocked.gpx")
+        earlier = os.path.join(session.data_dir, "flight.gpx")
+        with open(earlier, "w") as track:
+            track.write("an earlier flight\n")
+        session.tools = with_arguments(tools, "--track", "flight.gpx")
         flight = WineFlight(session, None)
         flight.start()
         flight.close()
+        said = answer_box(tools, session, "Track")
+        beside = os.path.join(session.data_dir, "flight-2.gpx")
+        told = f"{windows_path(earlier)} is there already: this flight's track is {windows_path(beside)}"
+        check(said == told + "\n", f"the box says {said!r}")
+        check(session.wait_exit(WINE_EXIT_S) == 0, f"exit status {session.program.returncode} after the flight, not 0")
+        check(told in session.program_errors(), f"standard error says {session.program_errors()!r}")
+        with open(earlier) as track:
+            check(track.read() == "an earlier flight\n", "the earlier flight was changed")
+        check(read_track(beside), "the new flight's track holds no fix")
+
+        tracks = os.path.join(session.data_dir, "tracks")
+        os.makedirs(tracks)
+        session.tools = with_arguments(tools, "--track", "tracks\\flight.gpx")
+        flight = WineFlight(session, None)
+        flight.start()
+        shutil.rmtree(tracks)
+        flight.close()
         said = answer_box(tools, session, "Track error")
-        blocked = os.path.join(session.data_dir, "blocked.gpx")
-        check(said == f"cannot write {windows_path(blocked)}\n", f"the track's box says {said!r}")
-        check(not os.path.exists(blocked + ".part"), "the track kept beside its place is left behind")
+        check(said == f"cannot write {windows_path(os.path.join(tracks, 'flight.gpx'))}\n", f"the track's box says {said!r}")
         check(session.wait_exit(WINE_EXIT_S) == 2, f"exit status {session.program.returncode} after the track error, not 2")
+        check(not [f for f in os.listdir(session.data_dir) if f.endswith(".part")], "a temporary file was left")
         no_release_failures(session)
+
+
+def scenario_end_session(tools, name):
+    """The end of the session, a log-off or a shut-down (wineboot --end-session sends the windows
+    WM_QUERYENDSESSION and WM_ENDSESSION): the flight ends as after a close request, the track is
+    put in place, the kept entry is told on standard error and in no box, for no one may be there
+    to answer it, and the status is 3."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        logbook = os.path.join(session.data_dir, "logbook.txt")
+        os.makedirs(logbook)  # a folder in its place cannot be appended to
+        session.tools = with_arguments(tools, "--time-factor", "64", "--track", "flight.gpx")
+        flight = WineFlight(session, None)
+        window = flight.start(title=ANY_MAIN_TITLE)
+        wait_for("the title to tell of the kept entry", lambda: "1 entry kept" in session.title(window), 15)
+        subprocess.run(tools.program[:-1] + ["wineboot", "--end-session"], env=session.environment(),
+                       capture_output=True, timeout=WINE_EXIT_S)
+        status = session.wait_exit(WINE_EXIT_S)
+        check(status == 3, f"exit status {status} at the end of the session, not 3")
+        errors = session.program_errors().replace("\r", "")
+        report = f"These logbook entries could not be written to {windows_path(logbook)}:\nStart 10 0\n"
+        check(report in errors, f"standard error says {errors!r}")
+        check(len(read_track(os.path.join(session.data_dir, "flight.gpx"))) > 11, "the track holds no flight")
+        check(not [f for f in os.listdir(session.data_dir) if f.endswith(".part")], "a temporary file was left")
 
 
 def band_of(trace, word):
@@ -469,6 +512,7 @@ SCENARIOS = {
     "options": (scenario_options, WINDOW_FIXTURE),
     "keys": (scenario_keys, WINDOW_FIXTURE),
     "track": (scenario_track, LOGBOOK_FIXTURE),
+    "end_session": (scenario_end_session, LOGBOOK_FIXTURE),
 }
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/track_file.h"
+#include "hosts/common/end_of_run.h"
 #include "hosts/common/keys.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
@@ -116,7 +117,9 @@ std::string desktop_usage_text(bool takes_user_data) {
            "  0  after a close request or the automatic quit\n"
            "  1  after the hidden OK command\n"
            "  2  a bad option, a data folder that cannot be made or entered, a track that cannot be\n"
-           "     written, or (on Linux) no display to show the window on\n";
+           "     written, or (on Linux) no display to show the window on\n"
+           "  3  logbook entries could not be written (they are shown in a box, and printed on\n"
+           "     standard error, to be copied into the logbook by hand)\n";
 }
 
 std::string desktop_version_text() { return std::string(desktop_program_name) + " " + SIMPC_VERSION + "\n"; }
@@ -137,15 +140,14 @@ bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, 
     time_control = TimeControl{};
     time_control.factor = options.time_factor;
     title_parts = TitleParts{};
-    return !options.track || start_track(*options.track, error);
+    if (!options.track) return true;
+    std::string removed_stale;
+    const bool started = start_track(*options.track, removed_stale, error);
+    if (!removed_stale.empty()) tell_on_standard_error("removed " + removed_stale + ", left by an earlier run");
+    return started;
 }
 
 void send_start_commands(platform::Window* window, const DesktopOptions& options) {
     if (options.route) load_route_from(*options.route);
     if (options.autopilot) platform::send_command(window, control::autopilot);
-}
-
-std::string finish_desktop_run() {
-    std::string error;
-    return finish_track(error) ? std::string() : error;
 }

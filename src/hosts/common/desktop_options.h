@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/end_of_run.h"
 #include "platform/platform.h"
 
 struct DesktopOptions {
@@ -26,7 +27,6 @@ struct DesktopOptions {
 bool parse_desktop_command_line(const std::vector<std::string>& words, bool takes_user_data,
                                 DesktopOptions& options, ProgramRequest& request, std::string& error);
 
-constexpr const char* desktop_program_name = "simulator_pc";
 
 // What --help shows: the options, the keys and the exit statuses.
 std::string desktop_usage_text(bool takes_user_data);
@@ -34,14 +34,12 @@ std::string desktop_version_text();
 
 // Before the dialog is created, in this order: the files given are placed from the folder the
 // program starts in, the data folder becomes the working folder (the data files are read and the
-// logbook written there), the time factor is set and the track started. False with the reason
-// when one of them cannot be done: the program then ends.
+// logbook written there), the time factor is set and the track started (a temporary file that an
+// earlier run left in its way is removed, told on standard error). False with the reason when one
+// of them cannot be done: the program then ends.
 bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error);
 
 // Once the dialog has been created and before its first tick: the route of --route loaded as the
 // Route button loads the file it is given (with its boxes), then the autopilot's command for
 // --autopilot, sent as the keys send it.
 void send_start_commands(platform::Window* window, const DesktopOptions& options);
-
-// After the dialog has ended: the track put in place. Empty, or the reason it could not be.
-std::string finish_desktop_run();

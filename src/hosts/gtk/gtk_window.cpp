@@ -1,11 +1,17 @@
 // The desktop host's window: a GTK toplevel whose one child shows the software surface, and the
 // dialog manager's part: creating the dialog, delivering its messages, and running it to its end.
+#include <fcntl.h>
+#include <glib-unix.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "hosts/common/dialog_layout.h"
-#include "hosts/common/end_of_run.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/gtk/gtk_window.h"
 #include "hosts/gtk/icon_8001_pngs.h"
 #include "platform/dialog_1001.h"
@@ -65,6 +71,38 @@ void on_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     deliver(window_of(data), message::close);
     return TRUE;
+}
+
+// The pipe that wakes the main loop for a signal: a signal's handler may do little more than write a
+// byte.
+int wake_end = -1;
+
+void wake_main_loop() {
+    const int saved_errno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_end, &byte, 1);
+    errno = saved_errno;
+}
+
+// In the main loop, or in the loop of a box or of the file chooser within it. The dialog ends as
+// at a close request, though the file chooser would have refused one from the window manager: no
+// one may be there to answer it. Once the window has gone, the boxes shown after it are answered.
+gboolean on_stop_wake(gint descriptor, GIOCondition, gpointer) {
+    char bytes[16];
+    while (read(descriptor, bytes, sizeof bytes) > 0) {
+    }
+    if (the_window != nullptr && !the_window->dialog_result) {
+        deliver(the_window, message::close);
+        return G_SOURCE_CONTINUE;
+    }
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        if (GTK_IS_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_CANCEL);
+        }
+    }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
 }
 
 std::vector<GdkPixbuf*> icon_pictures() {
@@ -156,7 +194,13 @@ int32_t run_main_dialog(const DesktopOptions& options, std::string_view named_fo
     window.toplevel = nullptr;
     the_window = nullptr;
     raster::destroy_surface(window.surface);
-    // The window has gone; the box's text can be selected and copied.
-    show_unwritten_logbook_report(unwritten_logbook_report());
     return window.dialog_result.value_or(0);
+}
+
+void close_at_stop_signals() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    wake_end = ends[1];
+    g_unix_fd_add(ends[0], G_IO_IN, on_stop_wake, nullptr);
+    watch_stop_signals({SIGINT, SIGTERM, SIGHUP}, wake_main_loop);
 }

@@ -75,3 +75,9 @@ bool open_display();
 // result. The program entry is told the data folder that the user named, and the dialog is sent
 // the commands that the options ask for at the start.
 int32_t run_main_dialog(const DesktopOptions& options = {}, std::string_view named_folder = {});
+
+// From now on SIGINT, SIGTERM and SIGHUP (Ctrl+C in the terminal, a kill, a log-out) ask the
+// program to end (hosts/common/stop_signals.h): at the next turn of the main loop the dialog takes
+// it as a close request, whatever box or file chooser is open, and once the window has gone the
+// boxes still open are answered. A second signal ends the program at once.
+void close_at_stop_signals();

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "hosts/common/desktop_options.h"
+#include "hosts/common/end_of_run.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/gtk/gtk_window.h"
 #include "hosts/gtk/user_data_folder.h"
 
 namespace {
 
-// A bad command line, no display, a data folder that cannot be used or a track that could not be
-// written: a status that no dialog result has, which are 0 and 1.
+// A bad command line, no display, or a data folder or a track that cannot be used: a status that no
+// dialog result has, which are 0 and 1.
 constexpr int failure_status = 2;
-
-constexpr std::string_view track_error_caption = "Track error";
 
 bool given(const char* display) { return display != nullptr && *display != '\0'; }
 
@@ -76,15 +76,12 @@ int main(int argc, char** argv) {
     }
     // Nothing is made or written without a window to fly in.
     if (!open_display()) return fail(no_display_reason());
+    close_at_stop_signals();
 
     std::string data_folder = options.dir.value_or("");
     if (options.user_data && !prepare_user_data(data_folder, error)) return fail_in_box(error);
     if (!start_desktop_run(options, data_folder, error)) return fail_in_box(error);
     const int32_t result = run_main_dialog(options, data_folder);
-    const std::string track_error = finish_desktop_run();
-    if (track_error.empty()) return result;
-    // The window has gone, as with the logbook's box.
-    std::fprintf(stderr, "simulator_pc: %s\n", track_error.c_str());
-    platform::show_message_box(track_error, track_error_caption);
-    return failure_status;
+    // The window has gone: what is told now is told in boxes of their own.
+    return end_desktop_run(result, stop_signal_came);
 }

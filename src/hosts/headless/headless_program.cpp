@@ -16,6 +16,7 @@
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
 #include "hosts/headless/output_files.h"
+#include "hosts/headless/stop_request.h"
 #include "hosts/headless/terminal_text.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
@@ -106,14 +107,19 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
 // is kept in a file of our own and copied through at the end.
 bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
     track = whole_output(path, "track" + fs::path(path).extension().string());
-    if (start_track(track.through ? track.made_path : track.path, error)) return true;
+    std::string removed_stale;
+    const bool started = start_track(track.through ? track.made_path : track.path, removed_stale, error);
+    if (!removed_stale.empty()) tell_removed_stale(removed_stale);
+    if (started) return true;
     error = "cannot write " + path;
     return false;
 }
 
+// A batch tool's output: the track replaces the file of its name.
 bool finish_track_output(const WholeOutput& track) {
+    std::string placed_path;
     std::string error;
-    if (!finish_track(error)) return false;
+    if (!finish_track(EarlierTrack::replaced, placed_path, error)) return false;
     return !track.through || put_in_place(track);
 }
 
@@ -139,10 +145,13 @@ bool start_animation_output(const HeadlessOptions& options, const std::vector<Ev
     output.every = options.animation_every.value_or(default_animation_every);
     output.file = whole_output(*options.animation, "animation.gif");
     const int64_t delay_cs = int64_t{output.every} * animation_cs_per_tick;
-    if (raster::start_animation(output.animation, output.file.made_path, width, height,
+    std::FILE* file = make_output_file(output.file);
+    if (file != nullptr &&
+        raster::start_animation(output.animation, file, width, height,
                                 static_cast<int32_t>(std::min<int64_t>(delay_cs, raster::longest_frame_delay_cs)))) {
         return true;
     }
+    if (file != nullptr) std::remove(output.file.made_path.c_str());
     error = "cannot write " + *options.animation;
     return false;
 }
@@ -207,6 +216,8 @@ private:
     AnimationOutput* animation_;  // null without --animation
     platform::Window window_;
     bool pictures_written_ = true;
+    // A frame could not be written in full (a full disk): the run ends after its tick.
+    bool frame_failed_ = false;
 };
 
 void Run::deliver_event(const Event& event) {
@@ -242,8 +253,9 @@ void Run::run_tick(int32_t tick) {
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
         if (!write_picture(window_.surface, path)) {
-            tell("cannot write " + path);
+            tell("cannot write " + path + ": the run ends after tick " + std::to_string(tick));
             pictures_written_ = false;
+            frame_failed_ = true;
         }
     }
     if (animation_ != nullptr && (tick - 1) % animation_->every == 0) {
@@ -265,8 +277,10 @@ int32_t Run::fly(const std::vector<Event>& events) {
 
     size_t next_event = 0;
     int32_t ticks_run = 0;
-    for (int32_t tick = 1; !window_.dialog_result; ++tick) {
+    for (int32_t tick = 1; !window_.dialog_result && !frame_failed_; ++tick) {
         if (options_.ticks && tick > *options_.ticks) break;
+        // A signal, or the console's close, is the window's close request.
+        if (stop_requested()) deliver(message::close);
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
             deliver_event(events[next_event++]);
         }

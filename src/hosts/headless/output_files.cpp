@@ -6,20 +6,14 @@
 #include <memory>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "files/files.h"
+#include "hosts/headless/options.h"
+#include "hosts/headless/terminal_text.h"
 #include "surface/raster_surface.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A file for a plain file's place is made under this name beside it, then renamed into place.
-std::string temporary_path(const std::string& path) { return path + ".part"; }
 
 // A plain file, or none yet, is replaced by renaming; renaming over a link would replace the link.
 bool written_through_temporary(const std::string& path) {
@@ -31,14 +25,9 @@ bool written_through_temporary(const std::string& path) {
 // Where an output for a link, a pipe or a device is made before it is copied through: a file of
 // this process's own in the system's folder for temporary files.
 fs::path own_temporary_file(std::string_view own_name) {
-#ifdef _WIN32
-    const int process = _getpid();
-#else
-    const int process = ::getpid();
-#endif
     std::error_code failed;
     return fs::temp_directory_path(failed) /
-           ("simulator_pc_headless-" + std::to_string(process) + "-" + std::string(own_name));
+           ("simulator_pc_headless-" + std::to_string(files::process_number()) + "-" + std::string(own_name));
 }
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -76,7 +65,18 @@ bool can_open_for_writing(const std::string& path, std::string& reason) {
     return true;
 }
 
+std::FILE* make_own_file(const std::string& path, std::string& reason) {
+    bool removed_stale = false;
+    std::FILE* file = files::create_own(path, removed_stale, reason);
+    if (removed_stale) tell_removed_stale(path);
+    return file;
+}
+
 }  // namespace
+
+void tell_removed_stale(const std::string& path) {
+    print_error_line(std::string(headless_program_name) + ": removed " + path + ", left by an earlier run");
+}
 
 bool check_writable(const std::string& path, std::string& error) {
     std::string reason;
@@ -86,8 +86,13 @@ bool check_writable(const std::string& path, std::string& error) {
 }
 
 WholeOutput whole_output(const std::string& path, std::string_view own_name) {
-    if (written_through_temporary(path)) return WholeOutput{path, temporary_path(path), false};
+    if (written_through_temporary(path)) return WholeOutput{path, files::own_temporary_path(path), false};
     return WholeOutput{path, own_temporary_file(own_name).string(), true};
+}
+
+std::FILE* make_output_file(const WholeOutput& output) {
+    std::string reason;
+    return make_own_file(output.made_path, reason);
 }
 
 bool check_whole_output_writable(const std::string& path, std::string& error) {
@@ -95,11 +100,19 @@ bool check_whole_output_writable(const std::string& path, std::string& error) {
     std::error_code failed;
     const bool exists = fs::exists(fs::symlink_status(path, failed));
     std::string reason;
-    if ((exists && !can_open_for_writing(path, reason)) ||
-        (written_through_temporary(path) && !can_open_for_writing(temporary_path(path), reason))) {
+    if (exists && !can_open_for_writing(path, reason)) {
         error = "cannot write " + path + ": " + reason;
         return false;
     }
+    if (!written_through_temporary(path)) return true;
+    const std::string temporary = files::own_temporary_path(path);
+    std::FILE* file = make_own_file(temporary, reason);
+    if (file == nullptr) {
+        error = "cannot write " + path + ": " + reason;
+        return false;
+    }
+    std::fclose(file);
+    std::remove(temporary.c_str());
     return true;
 }
 
@@ -118,9 +131,16 @@ bool put_in_place(const WholeOutput& output) {
 }
 
 bool write_picture(const platform::Surface* surface, const std::string& path) {
-    // The encoder removes a file it could not finish; it is never given the user's link or device,
-    // only a file of our own.
+    // The encoder is never given the user's link or device, only a file of our own.
     const WholeOutput picture = whole_output(path, "map.png");
-    if (!raster::write_png(surface, picture.made_path)) return false;
+    std::FILE* file = make_output_file(picture);
+    if (file == nullptr) return false;
+    bool written = raster::write_png(surface, file);
+    written = std::fclose(file) == 0 && written;
+    // A picture cut short is worse than none.
+    if (!written) {
+        std::remove(picture.made_path.c_str());
+        return false;
+    }
     return put_in_place(picture);
 }

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,12 @@ namespace {
 // The class atom of the system's dialog windows.
 constexpr ULONG_PTR system_dialog_class_atom = 0x8002;
 
-// The exit status of a command line the program does not take, a run that cannot start and a
-// track that cannot be written; the dialog's results are 0 and 1.
+// The exit status of a command line the program does not take and of a run that cannot start;
+// the dialog's results are 0 and 1.
 constexpr int failed_status = 2;
 
-constexpr const char* track_error_caption = "Track error";
+bool never_asked_to_end() { return false; }
+bool asked_to_end() { return true; }
 
 // A GUI program has no console: what a terminal program would print is shown in a box.
 void show_box(std::string text, const char* caption) {
@@ -35,6 +37,13 @@ void show_box(std::string text, const char* caption) {
 // The dialog's creation parameter is the command line's options, for the commands of the start.
 INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_parameter, LPARAM long_parameter) {
     platform::Window* dialog = reinterpret_cast<platform::Window*>(window);
+    // The session ends (a log-off, a shut-down): the system may end the process as soon as this
+    // message has been answered, so the run ends here, as after a close request, and no box is
+    // shown, for no one may be there to answer it.
+    if (message_id == WM_ENDSESSION && word_parameter != FALSE) {
+        main_dialog_proc(dialog, WM_CLOSE, 0, 0);
+        std::exit(end_desktop_run(0, asked_to_end));
+    }
     const INT_PTR handled = main_dialog_proc(dialog, message_id, word_parameter, long_parameter);
     if (message_id == WM_INITDIALOG) {
         take_keys_of(window);
@@ -99,11 +108,5 @@ int run_program(HINSTANCE instance, const wchar_t* command_line) {
         remove_key_filter();
     }
     // The window has gone; a message box's text can be copied with Ctrl+C.
-    show_unwritten_logbook_report(unwritten_logbook_report());
-    const std::string track_error = finish_desktop_run();
-    if (!track_error.empty()) {
-        show_box(track_error, track_error_caption);
-        return failed_status;
-    }
-    return static_cast<int>(result);
+    return end_desktop_run(static_cast<int32_t>(result), never_asked_to_end);
 }

@@ -8,6 +8,7 @@
 
 #include "app/track_file.h"
 #include "hosts/common/desktop_options.h"
+#include "hosts/common/end_of_run.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 #include "state/records.h"
@@ -144,7 +145,7 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     EXPECT_EQ(time_control.factor, 8);
     EXPECT_EQ(options.route, (dir.path() / "B_tour.txt").string());
     EXPECT_EQ(options.track, (dir.path() / "flight.gpx").string());
-    EXPECT_EQ(finish_desktop_run(), "");
+    EXPECT_EQ(finish_desktop_run().error, "");
     EXPECT_TRUE(fs::exists(dir.path() / "flight.gpx"));
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "flight.gpx"));
 
@@ -167,7 +168,7 @@ TEST(DesktopRun, PlacesTheTrackFromAFolderWithALetterBeyondAscii) {
     options.track = "flight.igc";
     std::string error;
     ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
-    EXPECT_EQ(finish_desktop_run(), "");
+    EXPECT_EQ(finish_desktop_run().error, "");
     EXPECT_TRUE(fs::exists(dir.path() / start / "flight.igc"));
     time_control = {};
     reset_records();
