@@ -33,7 +33,3 @@ void add_track_fix();
 
 // Ends the track and puts it in place. False with the reason when it could not be written.
 bool finish_track(std::string& error);
-
-// The simulated clock has no date: its day 0 is this one, so that the same flight always gives
-// the same file.
-constexpr int32_t track_epoch_year = 2000;
