@@ -1,6 +1,10 @@
 // Calendar arithmetic on whole days counted from 1 January 2000.
 #include "positions/dates.h"
 
+#include <algorithm>
+
+#include "positions/number_reading.h"
+
 namespace positions {
 
 namespace {
@@ -50,14 +54,38 @@ std::optional<int64_t> day_of(CalendarDate date) {
     return era * days_per_era + day_of_era - days_from_march_of_year_0;
 }
 
+int64_t day_of_clock(int64_t clock_s) { return floor_divide(clock_s, seconds_per_day); }
+
 DateAndTime date_and_time_of(int64_t day, int64_t clock_s) {
-    const int64_t days = floor_divide(clock_s, seconds_per_day);
+    const int64_t days = day_of_clock(clock_s);
     const int64_t of_day = clock_s - days * seconds_per_day;
     return DateAndTime{calendar_date_of(day + days), static_cast<int32_t>(of_day / 3600),
                        static_cast<int32_t>(of_day % 3600 / 60), static_cast<int32_t>(of_day % 60)};
 }
 
 int64_t year_of_two_digits(int32_t two_digits) { return two_digits >= 80 ? 1900 + two_digits : 2000 + two_digits; }
+
+bool operator==(const TimeOfDay& a, const TimeOfDay& b) { return a.whole_s == b.whole_s && a.fraction == b.fraction; }
+
+std::optional<TimeOfDay> time_of_day_of_hhmmss(std::string_view text) {
+    const std::optional<int64_t> hours = fixed_digits(text.substr(0, 2), 2);
+    const std::optional<int64_t> minutes = fixed_digits(text.substr(std::min<size_t>(2, text.size()), 2), 2);
+    const std::optional<int64_t> seconds = fixed_digits(text.substr(std::min<size_t>(4, text.size()), 2), 2);
+    if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 59) return std::nullopt;
+    const std::optional<double> fraction = decimal_fraction(text.substr(6));
+    if (!fraction || *fraction >= 1) return std::nullopt;
+    return TimeOfDay{*hours * 3600 + *minutes * 60 + *seconds, *fraction};
+}
+
+std::optional<int64_t> day_of_ddmmyy(std::string_view text) {
+    if (text.size() != 6) return std::nullopt;
+    const std::optional<int64_t> day = fixed_digits(text.substr(0, 2), 2);
+    const std::optional<int64_t> month = fixed_digits(text.substr(2, 2), 2);
+    const std::optional<int64_t> year = fixed_digits(text.substr(4, 2), 2);
+    if (!day || !month || !year) return std::nullopt;
+    return day_of({year_of_two_digits(static_cast<int32_t>(*year)), static_cast<int32_t>(*month),
+                   static_cast<int32_t>(*day)});
+}
 
 int32_t two_digit_year(int64_t year) { return static_cast<int32_t>((year % 100 + 100) % 100); }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace positions {
 
@@ -32,6 +33,9 @@ struct DateAndTime {
 // the day before).
 DateAndTime date_and_time_of(int64_t day, int64_t clock_s);
 
+// The day of a clock counted from day 0's midnight: floor division, so that -1 is on day -1.
+int64_t day_of_clock(int64_t clock_s);
+
 // The calendar date of a day (proleptic Gregorian calendar).
 CalendarDate calendar_date_of(int64_t day);
 
@@ -43,5 +47,21 @@ std::optional<int64_t> day_of(CalendarDate date);
 int64_t year_of_two_digits(int32_t two_digits);
 // The year's last two digits, 0 to 99.
 int32_t two_digit_year(int64_t year);
+
+// A time of day to the fraction a file gives, kept as whole seconds and the fraction so that two
+// times compare exactly.
+struct TimeOfDay {
+    int64_t whole_s = 0;  // 0 to 86399
+    double fraction = 0;  // 0 (included) to 1 (not included)
+};
+
+bool operator==(const TimeOfDay& a, const TimeOfDay& b);
+
+// hhmmss with an optional fraction (.ss): nothing for a field that does not read or an hour, minute
+// or second beyond its range.
+std::optional<TimeOfDay> time_of_day_of_hhmmss(std::string_view text);
+
+// ddmmyy, the year in two digits: the day, nothing for a date that does not read.
+std::optional<int64_t> day_of_ddmmyy(std::string_view text);
 
 }  // namespace positions

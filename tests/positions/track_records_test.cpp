@@ -10,6 +10,8 @@
 
 #include "app/dialog_fixture.h"
 #include "app/track_file.h"
+#include "positions/recorded_flight.h"
+#include "sim/aircraft.h"
 
 namespace {
 
@@ -70,5 +72,42 @@ TEST_P(TrackBeforeDayZero, IsDatedOnTheDayBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TrackBeforeDayZero, testing::Values("igc", "gpx"));
+
+class TrackReadBack : public DialogTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TrackReadBack, GivesTheFlightsFixesToARecordedFlight) {
+    write_flight(dir);
+    const std::string track = std::string("flight.") + GetParam();
+    std::string error;
+    ASSERT_TRUE(start_track(track, error)) << error;
+    open_dialog();
+    std::vector<positions::RecordedFix> flown;
+    for (int i = 0; i < 40; ++i) {
+        tick();
+        flown.push_back({double(aircraft.clock_s), aircraft.latitude, aircraft.longitude, aircraft.altitude_ft});
+    }
+    ASSERT_TRUE(finish_track(error)) << error;
+    const std::optional<positions::RecordedFlight> read =
+        positions::read_recorded_flight_file((dir.path() / track).string(), track, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(read->problems.empty());
+    EXPECT_EQ(read->day, positions::simulated_flight_day);
+    ASSERT_EQ(read->fixes.size(), flown.size());
+    const bool igc = std::string(GetParam()) == "igc";
+    for (size_t i = 0; i < flown.size(); ++i) {
+        EXPECT_EQ(read->fixes[i].time_s, flown[i].time_s) << "fix " << i;
+        if (igc) {  // a thousandth of a minute, whole metres
+            EXPECT_NEAR(read->fixes[i].latitude, flown[i].latitude, 0.5 / 60000 + 1e-12) << "fix " << i;
+            EXPECT_NEAR(read->fixes[i].longitude, flown[i].longitude, 0.5 / 60000 + 1e-12) << "fix " << i;
+            EXPECT_NEAR(read->fixes[i].altitude_ft, flown[i].altitude_ft, 0.5 / 0.3048) << "fix " << i;
+        } else {  // nine digits: the float of the state, exactly
+            EXPECT_EQ(float(read->fixes[i].latitude), float(flown[i].latitude)) << "fix " << i;
+            EXPECT_EQ(float(read->fixes[i].longitude), float(flown[i].longitude)) << "fix " << i;
+            EXPECT_NEAR(read->fixes[i].altitude_ft, flown[i].altitude_ft, 1e-4) << "fix " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TrackReadBack, testing::Values("igc", "gpx"));
 
 }  // namespace
