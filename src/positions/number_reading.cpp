@@ -60,7 +60,9 @@ std::optional<double> decimal_fraction(std::string_view text) {
     if (text.empty()) return 0.0;
     if (text[0] != '.' || !all_digits(text.substr(1))) return std::nullopt;
     if (text.size() == 1) return 0.0;
-    return nearest_double("0" + std::string(text));
+    std::string decimal = "0";
+    decimal.append(text);
+    return nearest_double(decimal);
 }
 
 }  // namespace positions
