@@ -53,8 +53,8 @@ void append_direction(std::string& text, double degrees, int decimals) {
 void append_angle(std::string& text, double degrees, int degree_digits, int minute_decimals, char positive,
                   char negative) {
     const long long per_minute = minute_decimals == 4 ? 10000 : 1000;
-    const long long units = std::llround(std::fabs(degrees) * 60 * double(per_minute));
     const long long per_degree = 60 * per_minute;
+    const long long units = std::llround(std::fabs(degrees) * double(per_degree));
     append_integer(text, units / per_degree, degree_digits);
     append_integer(text, units % per_degree / per_minute, 2);
     text += '.';
