@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         // GPSBabel's conversions of the IGC file, without the lines it cannot take.
         ShortFlight{"short-gpsbabel.gpx", FlightFileFormat::gpx, {}, 1e-9, 1e-9},
         ShortFlight{"short-gpsbabel.nmea", FlightFileFormat::nmea, {}, 0.5 / 60000 + 1e-12, 1e-9}),
-    [](const testing::TestParamInfo<ShortFlight>& info) {
-        std::string name = info.param.file;
+    [](const testing::TestParamInfo<ShortFlight>& flight) {
+        std::string name = flight.param.file;
         for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
