@@ -229,7 +229,7 @@ RecordedFlight read_gpx(std::string_view content, std::string_view shown_name) {
             }
             continue;
         }
-        if (!point || closing || empty_element) continue;
+        if (!point || closing || empty_element || (name != "ele" && name != "time")) continue;
         // The text of an element up to the next tag.
         const size_t text_end = std::min(content.find('<', position), content.size());
         const std::string_view text = content.substr(position, text_end - position);

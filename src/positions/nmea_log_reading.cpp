@@ -46,14 +46,11 @@ RecordedFlight read_nmea_log(std::string_view content, std::string_view shown_na
             continue;
         }
         if (nmea::is_sentence_of_type(fields[0], "GGA")) {
-            const std::optional<nmea::GgaAltitude> altitude = nmea::read_gga(fields);
-            if (!altitude) {
-                tell_problem(builder, walk.number, "a GGA sentence that does not read");
-                continue;
-            }
-            if (waiting && waiting->fix.time == altitude->time && altitude->altitude_ft) {
-                waiting->altitude_ft = altitude->altitude_ft;
-            }
+            nmea::GgaAltitude altitude;
+            const nmea::GgaReading gga = nmea::read_gga(fields, altitude);
+            if (gga == nmea::GgaReading::does_not_read) tell_problem(builder, walk.number, "a GGA sentence that does not read");
+            if (gga != nmea::GgaReading::altitude) continue;
+            if (waiting && waiting->fix.time == altitude.time) waiting->altitude_ft = altitude.altitude_ft;
             last_altitude = altitude;
         } else if (nmea::is_sentence_of_type(fields[0], "RMC")) {
             nmea::RmcFix fix;

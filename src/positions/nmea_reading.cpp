@@ -1,6 +1,7 @@
 #include "positions/nmea_reading.h"
 
 #include "positions/dates.h"
+#include "positions/nmea_sentences.h"
 #include "positions/number_reading.h"
 #include "positions/places.h"
 
@@ -42,9 +43,7 @@ LineReading read_sentence(std::string_view line, Fields& fields) {
     const int low = hex_digit(line[star + 2]);
     if (high < 0 || low < 0) return LineReading::not_a_sentence;
     const std::string_view body = line.substr(1, star - 1);
-    unsigned char sum = 0;
-    for (const char c : body) sum = static_cast<unsigned char>(sum ^ static_cast<unsigned char>(c));
-    if (sum != high * 16 + low) return LineReading::broken_checksum;
+    if (nmea_checksum_byte(body) != high * 16 + low) return LineReading::broken_checksum;
 
     fields.count = 0;
     size_t start = 0;
@@ -75,16 +74,14 @@ RmcReading read_rmc(const Fields& fields, RmcFix& fix) {
     return RmcReading::fix;
 }
 
-std::optional<GgaAltitude> read_gga(const Fields& fields) {
+GgaReading read_gga(const Fields& fields, GgaAltitude& altitude) {
     // $GPGGA,time,latitude,N,longitude,E,quality,satellites,dilution,altitude,M,...
+    if (fields[6].empty() || fields[6] == "0" || fields[9].empty()) return GgaReading::no_altitude;
     const std::optional<TimeOfDay> time = time_of_day_of_hhmmss(fields[1]);
-    if (!time) return std::nullopt;
-    GgaAltitude altitude{*time, std::nullopt};
-    if (fields[6].empty() || fields[6] == "0" || fields[9].empty()) return altitude;  // no fix, or no altitude
     const std::optional<double> metres = signed_decimal(fields[9]);
-    if (!metres || fields[10] != "M") return std::nullopt;
-    altitude.altitude_ft = *metres / metres_per_foot;
-    return altitude;
+    if (!time || !metres || fields[10] != "M") return GgaReading::does_not_read;
+    altitude = GgaAltitude{*time, *metres / metres_per_foot};
+    return GgaReading::altitude;
 }
 
 }  // namespace positions::nmea

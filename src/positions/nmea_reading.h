@@ -51,10 +51,15 @@ RmcReading read_rmc(const Fields& fields, RmcFix& fix);
 
 struct GgaAltitude {
     TimeOfDay time;
-    std::optional<double> altitude_ft;  // above sea level; none without a fix or an altitude
+    double altitude_ft = 0;  // above sea level
 };
 
-// A GGA sentence's time and altitude; nothing when a field needed does not read.
-std::optional<GgaAltitude> read_gga(const Fields& fields);
+enum class GgaReading {
+    altitude,       // with a fix, a time and an altitude in metres
+    no_altitude,    // no fix (quality 0 or empty), or no altitude: a receiver sends such before a fix
+    does_not_read,  // a time or an altitude that does not read
+};
+
+GgaReading read_gga(const Fields& fields, GgaAltitude& altitude);
 
 }  // namespace positions::nmea

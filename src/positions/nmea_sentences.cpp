@@ -97,9 +97,14 @@ void close_sentence(std::string& text, size_t start) {
 
 double track_degrees(float track_rad) { return double(track_rad) * 180 / pi_approx; }
 
-std::string nmea_checksum(std::string_view between_dollar_and_star) {
+unsigned char nmea_checksum_byte(std::string_view between_dollar_and_star) {
     unsigned char sum = 0;
     for (const char c : between_dollar_and_star) sum = static_cast<unsigned char>(sum ^ static_cast<unsigned char>(c));
+    return sum;
+}
+
+std::string nmea_checksum(std::string_view between_dollar_and_star) {
+    const unsigned char sum = nmea_checksum_byte(between_dollar_and_star);
     constexpr char hex[] = "0123456789ABCDEF";
     return {hex[sum >> 4], hex[sum & 15]};
 }

@@ -59,7 +59,8 @@ std::optional<std::string> xgps_datagram(const StreamFix& fix);
 // characters that NMEA 0183 reserves ($ * , ! \ ^ ~) made _.
 std::string nmea_name_field(std::string_view name);
 
-// The two hexadecimal digits of the exclusive or of the bytes between $ and *.
+// The exclusive or of the bytes between $ and *, and its two upper-case hexadecimal digits.
+unsigned char nmea_checksum_byte(std::string_view between_dollar_and_star);
 std::string nmea_checksum(std::string_view between_dollar_and_star);
 
 }  // namespace positions

@@ -19,11 +19,9 @@ void read_line(std::string_view line, NewestFix& newest) {
     nmea::Fields fields;
     if (nmea::read_sentence(line, fields) != nmea::LineReading::sentence) return;
     if (nmea::is_sentence_of_type(fields[0], "GGA")) {
-        const std::optional<nmea::GgaAltitude> altitude = nmea::read_gga(fields);
-        if (!altitude) return;
-        if (newest.fix && newest.fix->time == altitude->time && altitude->altitude_ft) {
-            newest.fix->altitude_ft = altitude->altitude_ft;
-        }
+        nmea::GgaAltitude altitude;
+        if (nmea::read_gga(fields, altitude) != nmea::GgaReading::altitude) return;
+        if (newest.fix && newest.fix->time == altitude.time) newest.fix->altitude_ft = altitude.altitude_ft;
         newest.last_altitude = altitude;
     } else if (nmea::is_sentence_of_type(fields[0], "RMC")) {
         nmea::RmcFix rmc;

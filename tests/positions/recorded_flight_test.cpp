@@ -368,6 +368,7 @@ TEST(NmeaLogs, TakeRmcForTheFixAndTheGgaOfItsTimeForTheAltitude) {
         "$GPRMC,120013.00,A,5824.0000,N,01530.0000,E,0.0,0.0,010203,,,A*00\r\n"    // broken checksum
         "$GPRMC,120014.00,A,5824.0000,N,01530.0000,E,0.0,0.0,010203,,,A\r\n"       // no checksum
         "$GPGSV,1,1,01,04,45,090,40*40\r\n"                                         // passed over
+        "$GPGGA,,,,,,0,00,99.99,,,,,,*48\r\n"                                      // no fix yet
         "\r\n",
         FlightFileFormat::nmea);
     ASSERT_EQ(flight.fixes.size(), 4u);
