@@ -82,10 +82,10 @@ std::optional<Moment> read_time(std::string_view text) {
     } else if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
         const bool behind = rest[0] == '-';
         const std::string_view zone_text = rest.substr(1);
+        const bool with_colon = zone_text.size() == 5 && zone_text[2] == ':';
+        if (zone_text.size() != 4 && !with_colon) return std::nullopt;
         const std::optional<int64_t> hours = fixed_digits(zone_text.substr(0, 2), 2);
-        const std::string_view minutes_text = zone_text.size() == 5 && zone_text[2] == ':' ? zone_text.substr(3)
-                                                                                          : zone_text.substr(2);
-        const std::optional<int64_t> minutes = fixed_digits(minutes_text, 2);
+        const std::optional<int64_t> minutes = fixed_digits(zone_text.substr(with_colon ? 3 : 2), 2);
         if (!hours || !minutes || *hours > 23 || *minutes > 59) return std::nullopt;
         offset_min = (behind ? -1 : 1) * (*hours * 60 + *minutes);
         rest = {};

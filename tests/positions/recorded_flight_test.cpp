@@ -324,6 +324,7 @@ TEST(GpxFiles, TimesKeepTheirFractionsAndTheirZones) {
         "<trkpt lat='1' lon='2'><time>2003-02-01T19:00:10-0500</time></trkpt>\n"     // 00:00:10 UTC
         "<trkpt lat='1' lon='2'><time>2003-02-02T00:00:20</time></trkpt>\n"          // no zone: UTC
         "<trkpt lat='1' lon='2'><time>2003-02-02T00:00:30+25:00</time></trkpt>\n"
+        "<trkpt lat='1' lon='2'><time>2003-02-02T00:00:35+1</time></trkpt>\n"
         "<trkpt lat='1' lon='2'><time>2003-02-30T00:00:40Z</time></trkpt>\n"
         "<trkpt lat='1' lon='2'><ele>high</ele><time>2003-02-02T00:00:50Z</time></trkpt>\n"
         "<trkpt lat='91' lon='2'><time>2003-02-02T00:01:00Z</time></trkpt>\n"
@@ -335,9 +336,10 @@ TEST(GpxFiles, TimesKeepTheirFractionsAndTheirZones) {
     EXPECT_EQ(flight.day, first_of_february_2003);
     EXPECT_EQ(flight.problems, (std::vector<std::string>{"flight:5: a track point whose time does not read",
                                                          "flight:6: a track point whose time does not read",
-                                                         "flight:7: a track point whose altitude does not read",
-                                                         "flight:8: a track point whose position does not read",
-                                                         "flight:9: a track point that is not closed"}));
+                                                         "flight:7: a track point whose time does not read",
+                                                         "flight:8: a track point whose altitude does not read",
+                                                         "flight:9: a track point whose position does not read",
+                                                         "flight:10: a track point that is not closed"}));
 }
 
 TEST(GpxFiles, APointWithoutAnAltitudeKeepsTheOneBefore) {
