@@ -212,13 +212,13 @@ TEST(NmeaSentences, TheTableOfFixesGivesTheFileThatTheIndependentReaderReads) {
         ++fixes;
     }
     EXPECT_EQ(fixes, 31);
-    // What is written now, beside the test, to compare with the fixture or to take its place.
-    std::ofstream("stream_sentences.nmea", std::ios::binary) << sentences;
-    std::ofstream("stream_xgps.txt", std::ios::binary) << datagrams;
-    EXPECT_EQ(sentences, file_text(POSITIONS_FIXTURES "/stream_sentences.nmea"))
-        << "the sentences written now are in stream_sentences.nmea, in the test's working folder";
-    EXPECT_EQ(datagrams, file_text(POSITIONS_FIXTURES "/stream_xgps.txt"))
-        << "the datagrams written now are in stream_xgps.txt, in the test's working folder";
+    // What is written now, when it is not the fixture's, to compare with it or to take its place.
+    for (const auto& [written, name] : {std::pair{sentences, "stream_sentences.nmea"}, std::pair{datagrams, "stream_xgps.txt"}}) {
+        if (written == file_text((std::string(POSITIONS_FIXTURES "/") + name).c_str())) continue;
+        const std::string now = testing::TempDir() + name;
+        std::ofstream(now, std::ios::binary) << written;
+        ADD_FAILURE() << "what is written now is not fixtures/" << name << ": see " << now;
+    }
 }
 
 }  // namespace
