@@ -45,7 +45,3 @@ bool finish_track(EarlierTrack earlier, std::string& placed_path, std::string& e
 
 // The track's name numbered: flight.igc, 2 gives flight-2.igc.
 std::string numbered_track_path(const std::string& path, int number);
-
-// The simulated clock has no date: its day 0 is this one, so that the same flight always gives
-// the same file.
-constexpr int32_t track_epoch_year = 2000;

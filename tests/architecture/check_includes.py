@@ -20,9 +20,13 @@ CORE_LAYERS = {
     "sim": [],
     "data": ["sim"],
     "view": ["sim"],
-    "layers": ["view", "data", "sim"],
-    "app": ["layers", "view", "data", "sim"],
+    "layers": ["positions", "view", "data", "sim"],
+    "app": ["layers", "positions", "view", "data", "sim"],
 }
+# The position formats (IGC, GPX, NMEA 0183) and the zones' geometry around a position: part of the
+# core beside the view, over the standard library alone.
+POSITIONS = "positions"
+POSITIONS_PARTS = [POSITIONS, "data", "sim", INTERFACE]
 CONVERTER = "convert"
 # The texts of the user's files and their safe form on a terminal, for the converter and the hosts.
 TEXT = "text"
@@ -45,10 +49,10 @@ LOGBOOK_HEADER = "sim/logbook.h"
 HEADLESS_OUTPUTS = "hosts/headless/json_output.cpp"
 
 # The parts that are a folder of src/ itself; each folder of src/hosts/ is one too.
-TOP_PARTS = {INTERFACE, STATE, CONVERTER, TEXT, SURFACE, FILES, OPTIONS, *CORE_LAYERS}
+TOP_PARTS = {INTERFACE, STATE, CONVERTER, TEXT, SURFACE, FILES, OPTIONS, POSITIONS, *CORE_LAYERS}
 # What is built the same on every system: the core, the interface, the converter and the host
 # pieces that need no toolkit.
-TOOLKIT_FREE = {INTERFACE, STATE, CONVERTER, TEXT, OPTIONS, HOST_COMMON, *CORE_LAYERS}
+TOOLKIT_FREE = {INTERFACE, STATE, CONVERTER, TEXT, OPTIONS, HOST_COMMON, POSITIONS, *CORE_LAYERS}
 
 TOOLKIT_FREE_RULE = ("the core, the interface, the converter, text, options and hosts/common include from outside the project "
                      "only the C++ standard library")
@@ -92,6 +96,9 @@ def rule_of(part):
         return (lambda path: part_of(path) == INTERFACE), "the interface includes only itself"
     if part == FILES:
         return (lambda path: part_of(path) == FILES), "files includes only itself"
+    if part == POSITIONS:
+        return ((lambda path: part_of(path) in POSITIONS_PARTS),
+                "positions includes only itself, data, sim and the interface")
     if part in CORE_LAYERS:
         allowed = {part, INTERFACE, FILES, *CORE_LAYERS[part]}
         words = ", ".join(["itself", *CORE_LAYERS[part]]) + ", files and the interface"

@@ -40,7 +40,11 @@ FIXTURE_BREACHES = [
     'src/data/reader.h:2: includes "view/canvas.h": data includes only itself, sim, files and the interface',
     'src/view/canvas.h:4: includes "data/reader.h": view includes only itself, sim, files and the interface',
     'src/app/main_dialog.cpp:2: includes "state/records.h": '
-    "app includes only itself, layers, view, data, sim, files and the interface",
+    "app includes only itself, layers, positions, view, data, sim, files and the interface",
+    # The position formats: the core below them, nothing of the view or the files, no library.
+    'src/positions/igc.cpp:5: includes "view/canvas.h": positions includes only itself, data, sim and the interface',
+    'src/positions/igc.cpp:6: includes "files/files.h": positions includes only itself, data, sim and the interface',
+    "src/positions/igc.cpp:7: includes <zlib.h>: " + TOOLKIT,
     # No toolkit and one build on every system.
     "src/view/canvas.h:2: includes <windows.h>: " + TOOLKIT,
     "src/view/canvas.h:3: includes <gtk/gtk.h>: " + TOOLKIT,
