@@ -177,6 +177,11 @@ bool make_link(const std::string&, const std::string&, std::string& reason) {
 void remove_link(const std::string&, const std::string&) {}
 
 Handle create_file(const std::string& path, std::string& reason) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = "not a plain file";
+        return no_handle;
+    }
     // Others may read the stream while it is written.
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
