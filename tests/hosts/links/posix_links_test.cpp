@@ -364,6 +364,15 @@ TEST(Gpsd, IsAskedForItsSentencesAndTellsWhenItGoes) {
     links::close_source(source);
 }
 
+TEST(Gpsd, RefusedAtTheStartIsAnError) {
+    const std::string port = std::to_string(free_loopback_port());
+    links::Told told;
+    std::string error;
+    EXPECT_EQ(open_follow("gpsd:127.0.0.1:" + port, told, error), nullptr);
+    EXPECT_EQ(error, "--follow 'gpsd:127.0.0.1:" + port + "': cannot reach gpsd at 127.0.0.1:" + port +
+                         ": can't connect to host/port pair");
+}
+
 // A server that takes no more connections: its queue is full, and a connection to it waits for
 // the system's time limit, minutes, unanswered.
 struct FullServer {
