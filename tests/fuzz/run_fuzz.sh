@@ -16,10 +16,12 @@ seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 work=$build/fuzz-work
 
-# Each target's share of the time, out of 12: a whole flight is slower than a file read.
-targets=(readers_fuzz script_fuzz flight_fuzz convert_fuzz)
-declare -A share=([readers_fuzz]=2 [script_fuzz]=2 [flight_fuzz]=6 [convert_fuzz]=2)
-declare -A seeds=([readers_fuzz]=readers [script_fuzz]=script [flight_fuzz]=flight [convert_fuzz]=convert)
+# Each target's share of the time, out of 13: a whole flight is slower than a file read, and a
+# link's few words are read fastest.
+targets=(readers_fuzz script_fuzz flight_fuzz convert_fuzz links_fuzz)
+declare -A share=([readers_fuzz]=2 [script_fuzz]=2 [flight_fuzz]=6 [convert_fuzz]=2 [links_fuzz]=1)
+declare -A seeds=([readers_fuzz]=readers [script_fuzz]=script [flight_fuzz]=flight [convert_fuzz]=convert
+                  [links_fuzz]=links)
 
 # The targets' scratch folders and libFuzzer's own temporary files stay in the build tree: a
 # replayed crash keeps its scratch folder for a look.
@@ -77,7 +79,7 @@ for target in "${targets[@]}"; do
   done
   rm -f "$target_work/crashes"/*
   # At least a second: libFuzzer takes 0 for no limit.
-  time_share=$((seconds * ${share[$target]} / 12))
+  time_share=$((seconds * ${share[$target]} / 13))
   ((time_share > 0)) || time_share=1
   echo "$target: fuzzing for ${time_share} s (log: $target_work/fuzz.log)"
   # Inputs that stop the target (crashes, hangs, memory exhaustion) are kept and fuzzing goes on,
