@@ -249,11 +249,11 @@ bool write_held(Output& output, Told& told) {
         output.held.clear();
         return true;
     }
-    link_system::cut_file(output.handle, output.file_length);
+    const bool cut = link_system::cut_file(output.handle, output.file_length);
     output.held.clear();
     output.failed = true;
-    told.push_back(output.name + ": cannot write " + output.target.path + ": " + reason +
-                   "; the stream there ends with the last fix written whole");
+    told.push_back(output.name + ": cannot write " + output.target.path + ": " + reason + "; the stream there ends " +
+                   (cut ? "with the last fix written whole" : "where the disk took no more"));
     return false;
 }
 
@@ -279,7 +279,7 @@ bool open_tcp_server(Output& output, Told& told, std::string& reason) {
 
 bool open_udp_output(Output& output, std::string& reason) {
     std::vector<NetAddress> addresses;
-    if (!link_system::resolve(output.target.host, output.target.port, true, addresses, reason) || addresses.empty()) {
+    if (!link_system::resolve(output.target.host, output.target.port, true, addresses, reason)) {
         reason = "cannot find the address of " + output.target.host + ": " + reason;
         return false;
     }
@@ -443,16 +443,17 @@ struct Source {
 
 namespace {
 
-Handle begin_tcp(Source& source, std::string& reason) {
+// The server's address for a try: each of its addresses in turn.
+const NetAddress& address_to_try(Source& source) {
     const NetAddress& address = source.addresses[source.next_address];
     source.next_address = (source.next_address + 1) % source.addresses.size();
-    return link_system::connect_tcp(address, reason);
+    return address;
 }
 
+Handle begin_tcp(Source& source, std::string& reason) { return link_system::connect_tcp(address_to_try(source), reason); }
+
 Handle begin_gpsd(Source& source, std::string& reason) {
-    const NetAddress& address = source.addresses[source.next_address];
-    source.next_address = (source.next_address + 1) % source.addresses.size();
-    return link_system::connect_gpsd(address, reason);
+    return link_system::connect_gpsd(address_to_try(source), reason);
 }
 
 Handle begin_serial(Source& source, std::string& reason) {
@@ -549,7 +550,7 @@ Source* open_source(const FollowSource& spec, Told& told, std::string& error) {
         }
     } else if (spec.kind == SourceKind::serial ||
                link_system::resolve(spec.host, spec.port, false, source->addresses, reason)) {
-        opened = (spec.kind == SourceKind::serial || !source->addresses.empty()) && connect_at_start(*source, reason);
+        opened = connect_at_start(*source, reason);
     } else {
         reason = "cannot find the address of " + spec.host + ": " + reason;
     }

@@ -1,8 +1,9 @@
 // The position links of a run: the outputs that the NMEA stream and the XGPS datagrams go to, and
 // the source a followed receiver is read from. Only the opening calls may wait (names are
 // resolved and servers reached there, before the first tick); every other call returns at once,
-// so that a peer that is slow, gone or never there never holds up a tick. The same behaviour on
-// every system, over the system's calls of hosts/common/link_system.h.
+// so that a peer that is slow, gone or never there never holds up a tick. All are called from the
+// host's one thread. The same behaviour on every system, over the system's calls of
+// hosts/common/link_system.h.
 #pragma once
 
 #include <cstdint>

@@ -84,12 +84,14 @@ SocketId accept_socket(SocketId listener, sockaddr* address, socklen_t* length) 
     return socket_id;
 }
 
-// Windows lets another program bind an address held without exclusive use.
+// Windows lets another program bind a UDP address held without exclusive use, and take its
+// datagrams. A TCP server is not held so: a server started again would then find its port taken
+// for minutes by the connections of the one before, which Windows' own default already guards.
 void hold_address(SocketId socket_id) {
     const BOOL on = TRUE;
     setsockopt(socket_id, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
 }
-void hold_listening_address(SocketId socket_id) { hold_address(socket_id); }
+void hold_listening_address(SocketId) {}
 
 void close_socket_id(SocketId socket_id) { closesocket(socket_id); }
 

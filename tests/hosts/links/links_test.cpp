@@ -239,14 +239,18 @@ TEST(TcpServer, ForgetsAClientKilledMidSentenceAndSendsOn) {
     const uint16_t port = port_told(server.told, "nmea: listening on 127.0.0.1:");
     PeerSocket reader = PeerSocket::connect_to("127.0.0.1", port);
     PeerSocket killed = PeerSocket::connect_to("127.0.0.1", port);
+    PeerSocket gone = PeerSocket::connect_to("127.0.0.1", port);
     server.tend();
     server.send(1);
     ASSERT_EQ(killed.receive_for(patience_ms, 10).substr(0, 6), "$GPRMC");
+    ASSERT_EQ(gone.receive_for(patience_ms, 10).substr(0, 6), "$GPRMC");
     killed.reset();  // with the rest of the fix unread
-    // A process that wrote to a dead socket without care would end here by SIGPIPE.
+    gone.close();
+    // The second send to a socket closed at the other end fails; a process that sent without
+    // care would end there by SIGPIPE.
     for (int number = 2; number <= 50; ++number) {
         server.send(number);
-        server.tend();
+        if (number % 10 == 0) server.tend();
     }
     EXPECT_TRUE(same_stream(server.receive(reader, fixes(1, 50).size()), fixes(1, 50)));
 }

@@ -209,14 +209,22 @@ TEST(PseudoTerminal, KeepsNothingForALateReaderAndSkipsWholeFixesForASlowOne) {
     const std::string device = told[0].substr(std::string("nmea: pseudo-terminal ").size());
     for (int number = 1; number <= 5; ++number) links::send_fix(output, numbered_fix(number), told);
 
+    {
+        const Device first(device);
+        ASSERT_GE(first.descriptor, 0);
+        links::send_fix(output, numbered_fix(6), told);
+        EXPECT_EQ(first.read_for(patience_ms, fixes(6, 6).size()), fixes(6, 6)) << "fixes before it came are not kept";
+        links::send_fix(output, numbered_fix(7), told);  // left unread when it goes
+    }
+    links::send_fix(output, numbered_fix(8), told);
     const Device reader(device);
     ASSERT_GE(reader.descriptor, 0);
-    links::send_fix(output, numbered_fix(6), told);
-    EXPECT_EQ(reader.read_for(patience_ms, fixes(6, 6).size()), fixes(6, 6)) << "fixes before it came are not kept";
+    links::send_fix(output, numbered_fix(9), told);
+    EXPECT_EQ(reader.read_for(patience_ms, fixes(9, 9).size()), fixes(9, 9)) << "nor what the reader before left";
 
     // The reader stops while far more is sent than a terminal holds.
     const int last = 3000;
-    for (int number = 7; number <= last; ++number) {
+    for (int number = 10; number <= last; ++number) {
         links::send_fix(output, numbered_fix(number), told);
         links::tend_output(output, told);
     }
@@ -233,9 +241,9 @@ TEST(PseudoTerminal, KeepsNothingForALateReaderAndSkipsWholeFixesForASlowOne) {
     std::string reason;
     const std::vector<int> numbers = whole_fixes(stream, reason);
     ASSERT_FALSE(numbers.empty()) << reason;
-    EXPECT_EQ(numbers.front(), 7);
+    EXPECT_EQ(numbers.front(), 10);
     EXPECT_EQ(numbers.back(), last + 1);
-    EXPECT_LT(numbers.size(), static_cast<size_t>(last - 5)) << "some fixes were skipped";
+    EXPECT_LT(numbers.size(), static_cast<size_t>(last - 8)) << "some fixes were skipped";
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
     EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
     links::close_output(output, told);
