@@ -87,9 +87,11 @@ void close_line(Handle line);
 // A new pseudo-terminal, raw, and the name of the device a program opens to read it. Its handle
 // writes and reads with write_line and read_line, and closes with close_line.
 Handle open_pseudo_terminal(std::string& device, std::string& reason);
-// Whether a program has the pseudo-terminal open. When none has, what waits unread in it is
-// dropped, so that the next program to open it reads only what is sent from then on.
+// Whether a program has the pseudo-terminal open.
 bool pseudo_terminal_has_reader(Handle terminal);
+// Drops what waits unread in it, while no program has it open: the next program to open it reads
+// only what is sent from then on.
+void drop_unread(Handle terminal);
 
 // A symbolic link at `link` to `target`, never over anything that is there. False with the reason.
 bool make_link(const std::string& target, const std::string& link, std::string& reason);

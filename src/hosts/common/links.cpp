@@ -64,6 +64,7 @@ struct Output {
     std::string unsent;         // a serial line's or a pseudo-terminal's: what it took of a fix in part
     std::string device;         // a pseudo-terminal's device, which its link leads to
     bool linked = false;
+    bool reader_away = true;    // no program had the pseudo-terminal open when last looked at
 
     std::string held;         // a file's fixes not written yet
     uint64_t file_length = 0;  // what the file holds, all of it whole fixes
@@ -154,6 +155,21 @@ bool push_unsent(Output& output, Told& told) {
     return false;
 }
 
+// Whether a program reads the pseudo-terminal. Once its reader has gone, what it left unread is
+// dropped, and nothing is sent until another comes: it reads the flight as it is then.
+bool pseudo_terminal_read(Output& output) {
+    if (link_system::pseudo_terminal_has_reader(output.handle)) {
+        output.reader_away = false;
+        return true;
+    }
+    if (!output.reader_away) {
+        link_system::drop_unread(output.handle);
+        output.unsent.clear();
+        output.reader_away = true;
+    }
+    return false;
+}
+
 // A fix for a line that takes bytes as it can: the rest of a fix it took in part goes first, and
 // while any of it is left a new fix is skipped whole.
 void send_to_line(Output& output, std::string_view fix, Told& told) {
@@ -164,10 +180,7 @@ void send_to_line(Output& output, std::string_view fix, Told& told) {
         if (output.handle == no_handle) return;
         told.push_back(output.name + ": " + output.target.written + " is back");
     }
-    if (output.target.kind == OutputKind::pseudo_terminal && !link_system::pseudo_terminal_has_reader(output.handle)) {
-        output.unsent.clear();  // nobody reads: nothing is kept for the next reader
-        return;
-    }
+    if (output.target.kind == OutputKind::pseudo_terminal && !pseudo_terminal_read(output)) return;
     if (!push_unsent(output, told) || !output.unsent.empty()) return;
     output.unsent = std::string(fix);
     push_unsent(output, told);
@@ -374,11 +387,7 @@ void tend_output(Output* output, Told& told) {
         case OutputKind::serial:
         case OutputKind::pseudo_terminal:
             if (output->handle == no_handle) break;
-            if (output->target.kind == OutputKind::pseudo_terminal &&
-                !link_system::pseudo_terminal_has_reader(output->handle)) {
-                output->unsent.clear();
-                break;
-            }
+            if (output->target.kind == OutputKind::pseudo_terminal && !pseudo_terminal_read(*output)) break;
             // What comes back on a line (a reader's probes, an echo) is never looked at.
             if (!discard_input(link_system::read_line, output->handle)) {
                 if (output->target.kind == OutputKind::serial) lose_line(*output, told);

@@ -133,9 +133,19 @@ Handle open_pseudo_terminal(std::string& device, std::string& reason) {
 
 bool pseudo_terminal_has_reader(Handle terminal) {
     pollfd polled{static_cast<int>(terminal), POLLOUT, 0};
-    if (poll(&polled, 1, 0) < 0 || (polled.revents & POLLHUP) == 0) return true;
-    tcflush(static_cast<int>(terminal), TCIOFLUSH);
-    return false;
+    return poll(&polled, 1, 0) < 0 || (polled.revents & POLLHUP) == 0;
+}
+
+void drop_unread(Handle terminal) {
+    // What was sent and not read lies on the reading side, some of it still on its way there:
+    // flushed from that side, all of it goes. The terminal tells a hang-up again once closed.
+    char name[128] = {};
+    if (ptsname_r(static_cast<int>(terminal), name, sizeof name) != 0) return;
+    const int reader = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (reader < 0) return;
+    tcflush(reader, TCIFLUSH);
+    close(reader);
+    tcflush(static_cast<int>(terminal), TCIFLUSH);  // and what the reader sent back
 }
 
 bool make_link(const std::string& target, const std::string& link, std::string& reason) {

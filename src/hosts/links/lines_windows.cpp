@@ -8,6 +8,7 @@
 
 #include "hosts/common/link_system.h"
 #include "hosts/common/link_targets.h"
+#include "hosts/links/windows_reason.h"
 
 namespace links {
 
@@ -17,9 +18,7 @@ SystemLinks system_links() { return SystemLinks{false, false}; }
 
 namespace link_system {
 
-namespace {
-
-std::string system_reason(DWORD error) {
+std::string windows_reason(unsigned long error) {
     char text[256] = {};
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                                         text, sizeof text, nullptr);
@@ -27,6 +26,8 @@ std::string system_reason(DWORD error) {
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
     return reason.empty() ? "error " + std::to_string(error) : reason;
 }
+
+namespace {
 
 // A COM port and its one write and one read in flight. A write is handed to the driver whole and
 // sent by it; the next one waits for it to end.
@@ -74,7 +75,7 @@ Handle open_serial(const std::string& device, int32_t baud, std::string& reason)
     line->port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OVERLAPPED, nullptr);
     if (line->port == INVALID_HANDLE_VALUE) {
-        reason = system_reason(GetLastError());
+        reason = windows_reason(GetLastError());
         return no_handle;
     }
     DCB settings{};
@@ -105,7 +106,7 @@ Handle open_serial(const std::string& device, int32_t baud, std::string& reason)
     line->reading.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!SetCommState(line->port, &settings) || !SetCommTimeouts(line->port, &timeouts) ||
         line->writing.hEvent == nullptr || line->reading.hEvent == nullptr) {
-        reason = system_reason(GetLastError());
+        reason = windows_reason(GetLastError());
         close_port(line.release());
         return no_handle;
     }
@@ -169,6 +170,8 @@ Handle open_pseudo_terminal(std::string&, std::string& reason) {
 
 bool pseudo_terminal_has_reader(Handle) { return false; }
 
+void drop_unread(Handle) {}
+
 bool make_link(const std::string&, const std::string&, std::string& reason) {
     reason = "this system has no pseudo-terminals to link to";
     return false;
@@ -186,7 +189,7 @@ Handle create_file(const std::string& path, std::string& reason) {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        reason = system_reason(GetLastError());
+        reason = windows_reason(GetLastError());
         return no_handle;
     }
     // A device name (NUL, COM1) opens as a character device, a pipe as a pipe: no plain file.
@@ -203,7 +206,7 @@ bool write_file(Handle file, std::string_view bytes, std::string& reason) {
         const DWORD piece = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
         DWORD written = 0;
         if (!WriteFile(reinterpret_cast<HANDLE>(file), bytes.data() + done, piece, &written, nullptr) || written == 0) {
-            reason = system_reason(GetLastError());
+            reason = windows_reason(GetLastError());
             return false;
         }
         done += written;

@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include "hosts/links/windows_reason.h"
 #else
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -53,16 +55,7 @@ bool is_in_progress(int error) { return error == WSAEWOULDBLOCK || error == WSAE
 bool is_in_use(int error) { return error == WSAEADDRINUSE || error == WSAEACCES; }
 bool is_unavailable(int error) { return error == WSAEADDRNOTAVAIL || error == WSAEAFNOSUPPORT; }
 
-std::string error_text(int error) {
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                        static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
-    std::string reason(text, length);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
-        reason.pop_back();
-    }
-    return reason.empty() ? "error " + std::to_string(error) : reason;
-}
+std::string error_text(int error) { return windows_reason(static_cast<unsigned long>(error)); }
 
 std::string resolve_error_text(int status) { return error_text(status); }
 

@@ -54,6 +54,11 @@ struct OpenOutput {
     OpenOutput& operator=(const OpenOutput&) = delete;
 
     void tend() { links::tend_output(output, told); }
+    // A TCP server's port, as told, and a client of it on 127.0.0.1.
+    uint16_t port() const { return port_told(told, "nmea: listening on 127.0.0.1:"); }
+    PeerSocket client(int receive_buffer = 0) const {
+        return PeerSocket::connect_to("127.0.0.1", port(), receive_buffer);
+    }
     // What the client is sent until it holds `size` bytes, tending the server meanwhile.
     std::string receive(PeerSocket& client, size_t size) {
         std::string received;
@@ -141,9 +146,8 @@ TEST(TcpServer, ListensOnLoopbackOnlyAtOnePortAndSendsEveryClientTheFixesAfterIt
 TEST(TcpServer, ClosesAClientThatStopsReadingWhileTheOtherReceivesEveryFixInOrder) {
     OpenOutput server("tcp:0");
     ASSERT_NE(server.output, nullptr);
-    const uint16_t port = port_told(server.told, "nmea: listening on 127.0.0.1:");
-    PeerSocket reader = PeerSocket::connect_to("127.0.0.1", port);
-    PeerSocket stalled = PeerSocket::connect_to("127.0.0.1", port, 4096);
+    PeerSocket reader = server.client();
+    PeerSocket stalled = server.client(4096);
     ASSERT_TRUE(reader.valid() && stalled.valid());
     server.tend();
 
@@ -172,9 +176,8 @@ TEST(TcpServer, ClosesAClientThatStopsReadingWhileTheOtherReceivesEveryFixInOrde
 TEST(TcpServer, ServesEightClientsAndAcceptsAndClosesTheNinthAtOnce) {
     OpenOutput server("tcp:0");
     ASSERT_NE(server.output, nullptr);
-    const uint16_t port = port_told(server.told, "nmea: listening on 127.0.0.1:");
     std::vector<PeerSocket> clients;
-    for (int i = 0; i < 9; ++i) clients.push_back(PeerSocket::connect_to("127.0.0.1", port));
+    for (int i = 0; i < 9; ++i) clients.push_back(server.client());
     server.tend();
     EXPECT_EQ(server.told_count("nmea: refused a client at 127.0.0.1:"), 1u);
     EXPECT_NE(server.told.back().find(": 8 clients are served already"), std::string::npos) << server.told.back();
@@ -190,7 +193,7 @@ TEST(TcpServer, ServesEightClientsAndAcceptsAndClosesTheNinthAtOnce) {
     ASSERT_TRUE(wait_until(
         [&] {
             server.tend();  // sees the one that left
-            late = PeerSocket::connect_to("127.0.0.1", port);
+            late = server.client();
             const size_t refused = server.told_count("nmea: refused");
             server.tend();
             return server.told_count("nmea: refused") == refused;
@@ -203,9 +206,8 @@ TEST(TcpServer, ServesEightClientsAndAcceptsAndClosesTheNinthAtOnce) {
 TEST(TcpServer, ReadsAndThrowsAwayWhatAFloodingClientSendsAndServesEveryoneOn) {
     OpenOutput server("tcp:0");
     ASSERT_NE(server.output, nullptr);
-    const uint16_t port = port_told(server.told, "nmea: listening on 127.0.0.1:");
-    PeerSocket reader = PeerSocket::connect_to("127.0.0.1", port);
-    PeerSocket flooder = PeerSocket::connect_to("127.0.0.1", port);
+    PeerSocket reader = server.client();
+    PeerSocket flooder = server.client();
     ASSERT_TRUE(reader.valid() && flooder.valid());
     server.tend();
 
@@ -236,10 +238,9 @@ TEST(TcpServer, ReadsAndThrowsAwayWhatAFloodingClientSendsAndServesEveryoneOn) {
 TEST(TcpServer, ForgetsAClientKilledMidSentenceAndSendsOn) {
     OpenOutput server("tcp:0");
     ASSERT_NE(server.output, nullptr);
-    const uint16_t port = port_told(server.told, "nmea: listening on 127.0.0.1:");
-    PeerSocket reader = PeerSocket::connect_to("127.0.0.1", port);
-    PeerSocket killed = PeerSocket::connect_to("127.0.0.1", port);
-    PeerSocket gone = PeerSocket::connect_to("127.0.0.1", port);
+    PeerSocket reader = server.client();
+    PeerSocket killed = server.client();
+    PeerSocket gone = server.client();
     server.tend();
     server.send(1);
     ASSERT_EQ(killed.receive_for(patience_ms, 10).substr(0, 6), "$GPRMC");
