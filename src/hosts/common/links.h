@@ -37,6 +37,8 @@ enum class FileWriting {
 // (on 127.0.0.1 and ::1 when no address is written), a pseudo-terminal is made (and its link),
 // a file is made anew or emptied. Null with one message when it cannot be opened: an address in
 // use, a name that does not resolve, a device that does not exist, a link that exists already.
+// A file's path and a pseudo-terminal's link are taken as given, from the working folder of the
+// moment: the caller places them first, as the working folder may change during the run.
 Output* open_output(const OutputTarget& target, FileWriting writing, Told& told, std::string& error);
 
 // Sends one fix: its sentences, each with its line end, or one datagram's payload. A datagram
