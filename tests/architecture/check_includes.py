@@ -41,6 +41,8 @@ SURFACE_HEADER = "surface/raster_surface.h"
 # program's events) are read by the same reader.
 LINE_READER_HEADER = "data/text_lines.h"
 HOST_COMMON = "hosts/common"
+# The position links' calls of each system, which hosts/common's links are written over.
+LINK_SYSTEM = "hosts/links"
 STATE = "state"
 RECORDS_SOURCE = "state/records.cpp"
 RESET_HEADER = "state/records.h"
@@ -87,7 +89,7 @@ def part_of(path):
 
 
 def is_host(part):
-    return part.startswith("hosts/") and part != HOST_COMMON
+    return part.startswith("hosts/") and part not in (HOST_COMMON, LINK_SYSTEM)
 
 
 def rule_of(part):
@@ -119,6 +121,8 @@ def rule_of(part):
         return (lambda path: part_of(path) == OPTIONS), "options includes only itself"
     if part == SURFACE:
         return (lambda path: part_of(path) in (SURFACE, INTERFACE)), "the surface includes only itself and the interface"
+    if part == LINK_SYSTEM:
+        return (lambda path: part_of(path) in (LINK_SYSTEM, HOST_COMMON)), "hosts/links includes only itself and hosts/common"
     if part == HOST_COMMON:
         return ((lambda path: part_of(path) in (HOST_COMMON, INTERFACE, FILES, OPTIONS) or
                  (part_of(path) == "app" and path.endswith(".h"))),

@@ -16,11 +16,12 @@ seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 work=$build/fuzz-work
 
-# Each target's share of the time, out of the shares' sum: a whole flight is slower than a file read.
-targets=(readers_fuzz script_fuzz flight_fuzz convert_fuzz positions_fuzz)
-declare -A share=([readers_fuzz]=2 [script_fuzz]=2 [flight_fuzz]=6 [convert_fuzz]=2 [positions_fuzz]=2)
+# Each target's share of the time, out of the shares' sum: a whole flight is slower than a file read,
+# and a link's few words are read fastest.
+targets=(readers_fuzz script_fuzz flight_fuzz convert_fuzz positions_fuzz links_fuzz)
+declare -A share=([readers_fuzz]=2 [script_fuzz]=2 [flight_fuzz]=6 [convert_fuzz]=2 [positions_fuzz]=2 [links_fuzz]=1)
 declare -A seeds=([readers_fuzz]=readers [script_fuzz]=script [flight_fuzz]=flight [convert_fuzz]=convert
-                  [positions_fuzz]=positions)
+                  [positions_fuzz]=positions [links_fuzz]=links)
 all_shares=0
 for target in "${targets[@]}"; do all_shares=$((all_shares + share[$target])); done
 
