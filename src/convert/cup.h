@@ -4,14 +4,12 @@
 // description, then its points by name) with its Options, ObsZone, STARTS and Point= lines.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/findings.h"
-#include "convert/flat_earth.h"
+#include "convert/model.h"
 
 // The styles of the format that we tell apart; any other number counts as unknown (0).
 enum CupStyle : int {
@@ -28,30 +26,11 @@ enum CupStyle : int {
     cup_highest_style = 21,
 };
 
-struct CupWaypoint {
-    std::string name;  // UTF-8, as written
-    std::string code;
-    GeoPoint position;
-    double elevation_ft = 0;
-    int style = cup_unknown;
-    int64_t line = 0;
-};
+// Waypoints with our kind letters for their styles, and tasks.
+WaypointSource parse_cup(const std::vector<std::string>& lines);
 
-struct CupTask {
-    std::string description;               // the task line's first field; may be empty
-    std::vector<std::string> point_names;  // in flying order, take-off and landing included
-    std::vector<CupWaypoint> inline_points;  // points given by Point= lines rather than by name
-    bool has_options = false;              // Options, ObsZone or STARTS lines, which a route cannot hold
-    int64_t line = 0;
-};
-
-struct CupFile {
-    std::vector<CupWaypoint> waypoints;
-    std::vector<CupTask> tasks;
-    Findings findings;  // lines that could not be read, and why
-};
-
-CupFile parse_cup(const std::vector<std::string>& lines);
+// Whether the lines look like a CUP file: some line reads as a waypoint.
+bool looks_like_cup(const std::vector<std::string>& lines);
 
 // The fields of one line: separated by commas; a field in double quotes may hold commas, and two
 // double quotes in it stand for one. Blanks around a field are not part of it.

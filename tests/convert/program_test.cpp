@@ -283,13 +283,31 @@ std::vector<std::string> headless_zones(const std::string& tables) {
     return zones;
 }
 
-TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
-    const ProgramRun result = data("import --waypoints " + fixture("alps_utf8_bom.cup") + " --waypoints=" +
-                            fixture("club_windows1252.cup") + " --zones " + fixture("slovenia_windows1252.txt") +
-                            " --task 'Lesce 300' --start Lesce --out flight");
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    // Every change is told, on the line it comes from.
+// The Slovenian flight of the fixtures: two CUP files in both encodings, a task and a start, and
+// an OpenAir file of every kind of outline, imported once for each test.
+class ImportedFlight : public ProgramTest {
+protected:
+    void SetUp() override {
+        result = data("import --waypoints " + fixture("alps_utf8_bom.cup") + " --waypoints=" + fixture("club_windows1252.cup") +
+                      " --zones " + fixture("slovenia_windows1252.txt") + " --task 'Lesce 300' --start Lesce --out flight");
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(result.err, "");
+    }
+    std::vector<Waypoint> waypoints() const { return waypoints_read_back(dir.read("flight/waypoints.txt")); }
+    std::vector<Zone> zones() const { return zones_read_back(dir.read("flight/zones.txt")); }
+    // The headless simulator's tables of the folder, with the route loaded.
+    std::string flown_tables() {
+        dir.write("events.txt", "1 route B_Lesce_300.txt\n");
+        const ProgramRun flight = run(HEADLESS_PROGRAM, "--dir flight --events events.txt --dump-tables tables.json --ticks 1");
+        EXPECT_EQ(flight.status, 0);
+        EXPECT_EQ(flight.err, "");
+        return dir.read("tables.json");
+    }
+
+    ProgramRun result;
+};
+
+TEST_F(ImportedFlight, EveryChangeIsToldOnTheLineItComesFrom) {
     EXPECT_THAT(result.out, HasSubstr("alps_utf8_bom.cup:5: note: \"\xC5\xBD" "alec\" is written as Zalec\n"));
     EXPECT_THAT(result.out, HasSubstr("club_windows1252.cup:1: note: not UTF-8: read as Windows-1252\n"));
     EXPECT_THAT(result.out, HasSubstr("club_windows1252.cup:3: note: \"Gro\xC3\x9F" "glockner\" is written as Grossglockner\n"));
@@ -303,7 +321,9 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
                                                    "departing from the outline by at most 0\\.06[0-9] NM\n"));
     EXPECT_THAT(result.out, HasSubstr("wrote flight/waypoints.txt: 17 waypoints\nwrote flight/zones.txt: 8 zones (2 airspaces skipped)\n"
                                       "wrote flight/B_Lesce_300.txt: a route of 5 entries\n"));
+}
 
+TEST_F(ImportedFlight, TheWaypointsReadBackToWhatTheCupFilesSay) {
     // The waypoints read back through the simulator's own reader to what the CUP files say.
     const ExpectedWaypoint expected_waypoints[] = {
         {"Lesce", 46 + 21.379 / 60, 14 + 10.467 / 60, kind_a, 0},
@@ -324,7 +344,7 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         {"Kitzbuhel_Horn", 47 + 27.3 / 60, 12 + 25.1 / 60, kind_obstacle, 6549},  // 1996 m
         {"Niederoblarn", 47 + 28.683 / 60, 14 + 0.55 / 60, kind_a, 0},
     };
-    const std::vector<Waypoint> waypoints = waypoints_read_back(dir.read("flight/waypoints.txt"));
+    const std::vector<Waypoint> waypoints = this->waypoints();
     ASSERT_EQ(waypoints.size(), std::size(expected_waypoints));
     for (size_t i = 0; i < waypoints.size(); ++i) {
         const ExpectedWaypoint& expected = expected_waypoints[i];
@@ -335,6 +355,9 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         EXPECT_EQ(waypoints[i].altitude_ft, expected.altitude_ft) << expected.name;
     }
 
+}
+
+TEST_F(ImportedFlight, TheZonesKeepTheirTextsClassesAndLimits) {
     // The zones: texts, classes and limits as meant; circles at their radius, polygons at their points.
     const ExpectedZone expected_zones[] = {
         {"CTR_Ljubljana CTR 118.000 Ljubljana_Tower D 0 4500 ", 3, 0, 4500},
@@ -347,7 +370,7 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         {"CTR_Portoroz CTR - - D 0 2000 ", 3, 0, 2000},
     };
     const std::string zones_text = dir.read("flight/zones.txt");
-    const std::vector<Zone> zones = zones_read_back(zones_text);
+    const std::vector<Zone> zones = this->zones();
     ASSERT_EQ(zones.size(), std::size(expected_zones));
     for (size_t i = 0; i < zones.size(); ++i) {
         EXPECT_EQ(lines_of(zones_text)[i + 1].rfind(expected_zones[i].line_start, 0), 0u) << expected_zones[i].line_start;
@@ -356,6 +379,11 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         EXPECT_EQ(zones[i].upper_limit_ft, expected_zones[i].upper_ft) << i;
         EXPECT_GE(zones[i].vertex_count, 3);
     }
+}
+
+TEST_F(ImportedFlight, CirclesStayAtTheirRadiusAndPolygonsAtTheirPoints) {
+    const std::vector<Zone> zones = this->zones();
+    ASSERT_EQ(zones.size(), 8u);
     const auto expect_circle = [&](const Zone& zone, double latitude, double longitude, double radius) {
         EXPECT_EQ(zone.vertex_count, 25) << zone.name;
         for (int32_t v = 0; v < zone.vertex_count; ++v) {
@@ -380,6 +408,9 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         EXPECT_LE(crescent.vertex_lon[v], 14 + 37 / 60.0 + 1e-5);
     }
 
+}
+
+TEST_F(ImportedFlight, TheSimulatorLoadsTheRouteAndStandsTheAircraftAtTheStart) {
     // The route and the start.
     std::vector<std::string> route_names;
     for (const std::string& line : lines_of(dir.read("flight/B_Lesce_300.txt"))) {
@@ -389,11 +420,7 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
 
     // The headless simulator reads the same tables, loads the route without a message, and stands
     // the aircraft at Lesce, on the ground, heading for Bled.
-    dir.write("events.txt", "1 route B_Lesce_300.txt\n");
-    const ProgramRun flight = run(HEADLESS_PROGRAM, "--dir flight --events events.txt --dump-tables tables.json --ticks 1");
-    ASSERT_EQ(flight.status, 0);
-    EXPECT_EQ(flight.err, "");
-    const std::string tables = dir.read("tables.json");
+    const std::string tables = flown_tables();
     EXPECT_THAT(tables, HasSubstr("\"route\":{\"loaded\":true,\"count\":5,\"active_entry\":1,"));
     EXPECT_THAT(tables, HasSubstr("\"altitude_ft\":1654,"));
     EXPECT_THAT(tables, HasSubstr("\"ground_speed_kt\":0,\"clock_s\":36000}"));
@@ -404,25 +431,32 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
     const double east = (14 + 6.5 / 60 - (14 + 10.467 / 60)) * 60 * std::cos((46 + 21.379 / 60) * simulator_pi / 180);
     EXPECT_NEAR(std::stod(track_match[1].str()), std::atan2(east, north) + 2 * 3.14159265358979323846, 1e-3);
 
+}
+
+TEST_F(ImportedFlight, TheSimulatorReadsTheTablesOurReadersRead) {
+    const std::string tables = flown_tables();
     std::vector<std::string> our_waypoints;
-    for (const Waypoint& w : waypoints) {
+    for (const Waypoint& w : waypoints()) {
         our_waypoints.push_back(w.name + " " + float_text(w.latitude) + " " + float_text(w.longitude) + " " +
                                 std::to_string(w.kind) + " " + float_text(w.altitude_ft));
     }
     EXPECT_EQ(headless_waypoints(tables), our_waypoints);
     std::vector<std::string> our_zones;
-    for (const Zone& z : zones) {
+    for (const Zone& z : zones()) {
         std::string text = z.name + " " + std::to_string(z.lower_limit_ft) + " " + std::to_string(z.upper_limit_ft);
         for (int32_t v = 0; v < z.vertex_count; ++v) text += " " + float_text(z.vertex_lat[v]) + " " + float_text(z.vertex_lon[v]);
         our_zones.push_back(text);
     }
     EXPECT_EQ(headless_zones(tables), our_zones);
 
-    // Nothing to report about the written folder.
+}
+
+TEST_F(ImportedFlight, CheckFindsNothingToReportInTheFolder) {
     const ProgramRun check = data("check flight");
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_THAT(check.out, Not(HasSubstr(": warning: ")));
 }
+
 
 TEST_F(ProgramTest, TheFormatsOwnExamplesWithTheirTasks) {
     const std::string sources = "--waypoints " + fixture("naviter_examples.cup") + " --zones " + fixture("naviter_examples.openair");
@@ -502,6 +536,37 @@ TEST_F(ProgramTest, WhatCannotBeDoneWritesNothing) {
         EXPECT_EQ(result.err, message) << arguments;
         EXPECT_FALSE(fs::exists(dir.path() / "out")) << arguments;
     }
+}
+
+// A file of the other kind is told in one line, and nothing is written; a file of the right kind,
+// however it is written, and a file that looks like neither, go to the reader the option names.
+TEST_F(ProgramTest, AFileOfTheOtherKindIsToldInOneLine) {
+    dir.write("airspace.cup", "* OpenAir, whatever its name says\r\nAC D\r\nAN Z\r\nAL GND\r\nAH 1000ft\r\nV X=46:00:00N 014:00:00E\r\nDC 2\r\n");
+    dir.write("waypoints.txt", "\xEF\xBB\xBFname,code,country,lat,lon,elev,style\n\"A\",,,4600.000N,01400.000E,100m,1\n");
+    dir.write("good.cup", "\"B\",,,4601.000N,01400.000E,100m,1\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--waypoints good.cup --waypoints airspace.cup",
+         "airspace.cup: error: this looks like an OpenAir airspace file, not CUP waypoints (give it with --zones)\n"},
+        {"--zones waypoints.txt",
+         "waypoints.txt: error: this looks like CUP waypoints, not an OpenAir airspace file (give it with --waypoints)\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun result = data("import " + arguments + " --out out");
+        EXPECT_EQ(result.status, 1) << arguments;
+        EXPECT_EQ(result.err, message) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_FALSE(fs::exists(dir.path() / "out")) << arguments;
+    }
+    // Given as their own kinds, both are read.
+    const ProgramRun result = data("import --waypoints waypoints.txt --zones airspace.cup --out out");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("wrote out/waypoints.txt: 1 waypoint\nwrote out/zones.txt: 1 zone\n"));
+    // Neither: the reader the option names tells what it could not read.
+    dir.write("notes.txt", "shopping list\n");
+    const ProgramRun neither = data("import --zones notes.txt --out out2");
+    EXPECT_EQ(neither.status, 1);
+    EXPECT_EQ(neither.err, "simulator_pc_data: no airspace in notes.txt: nothing was written\n");
+    EXPECT_THAT(neither.out, HasSubstr("notes.txt:1: note: the command \"SHOPPING\" is not known: its lines are ignored\n"));
 }
 
 TEST_F(ProgramTest, NamesBecomeValidUniqueAndSafe) {
