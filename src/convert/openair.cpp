@@ -216,8 +216,21 @@ void read_variable(Building& building, int64_t line, std::string_view value) {
     // W (the width of an airway) and Z (the zoom to show it at) do not shape an outline.
 }
 
+// An arc or circle wider than its distance from the pole would write vertices beyond it, which no
+// map holds.
+bool beyond_the_pole(const std::vector<GeoPoint>& points) {
+    for (const GeoPoint& point : points) {
+        if (!(std::fabs(point.latitude) <= most_latitude)) return true;
+    }
+    return false;
+}
+
 void add_points(Building& building, int64_t line, const std::vector<GeoPoint>& points) {
     std::vector<GeoPoint>& outline = building.airspace.outline;
+    if (beyond_the_pole(points)) {
+        fail(building, line, "it reaches beyond the pole");
+        return;
+    }
     if (outline.size() + points.size() > most_outline_points) {
         fail(building, line, "its outline has more than " + std::to_string(most_outline_points) + " points");
         outline.clear();
@@ -245,6 +258,10 @@ void read_arc_by_bearings(Building& building, int64_t line, std::string_view val
         return;
     }
     const double sweep = swept_degrees((*numbers)[1], (*numbers)[2], building.clockwise);
+    if (!std::isfinite(sweep)) {
+        fail(building, line, "the arc's bearings are too large to tell the angle it sweeps");
+        return;
+    }
     add_points(building, line, arc_points(*building.centre, (*numbers)[1], building.clockwise ? sweep : -sweep, radius, radius));
     building.shape.has_arcs = true;
 }
@@ -297,7 +314,12 @@ void read_circle(Building& building, int64_t line, std::string_view value) {
         return;
     }
     // As many points as the zone's vertices divide: the regular polygon is among them.
-    building.airspace.outline = circle_points(*building.centre, radius, static_cast<size_t>(max_zone_vertices));
+    std::vector<GeoPoint> points = circle_points(*building.centre, radius, static_cast<size_t>(max_zone_vertices));
+    if (beyond_the_pole(points)) {
+        fail(building, line, "it reaches beyond the pole");
+        return;
+    }
+    building.airspace.outline = std::move(points);
     building.shape.has_circle = true;
 }
 

@@ -281,6 +281,26 @@ DB 46:00:00N 014:00:00E, 46:05:00N 014:10:00E
     }
 }
 
+TEST(ParseOpenAir, AnOutlineThatCannotBeLaidOutIsSkippedWithItsReason) {
+    const std::string head = "AC D\nAN Z\nAL GND\nAH 1000ft\nV X=46:00:00N 014:00:00E\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"DA 1,1e308,-1e308", "the arc's bearings are too large to tell the angle it sweeps"},
+        {"V D=-\nDA 1,-1e308,1e308", "the arc's bearings are too large to tell the angle it sweeps"},
+        {"DC 6000", "it reaches beyond the pole"},
+        {"DC 1e308", "it reaches beyond the pole"},
+        {"DP 46:00:00N 014:00:00E\nDA 2800,0,90", "it reaches beyond the pole"},
+    };
+    for (const auto& [outline, reason] : cases) {
+        const OpenAirFile file = parse_openair(lines_of(head + outline + "\n"));
+        EXPECT_TRUE(file.airspaces.empty()) << outline;
+        ASSERT_EQ(file.findings.size(), 1u) << outline;
+        EXPECT_EQ(file.findings[0].line, static_cast<int64_t>(lines_of(head + outline).size())) << outline;
+        EXPECT_EQ(file.findings[0].text, "airspace \"Z\" (line 1) is skipped: " + reason) << outline;
+    }
+    // Up to the pole is still on the map.
+    EXPECT_EQ(parse_openair(lines_of("AC D\nAN Z\nAL GND\nAH 1000ft\nV X=89:00:00N 014:00:00E\nDC 60\n")).airspaces.size(), 1u);
+}
+
 TEST(ParseOpenAir, RealFilesLegacyForms) {
     // Lower-case commands, comments after the data, tabs, terrain, label positions, pens and
     // brushes, a class of the old files, and lines before any airspace.

@@ -569,6 +569,30 @@ TEST_F(ProgramTest, AFileOfTheOtherKindIsToldInOneLine) {
     EXPECT_THAT(neither.out, HasSubstr("notes.txt:1: note: the command \"SHOPPING\" is not known: its lines are ignored\n"));
 }
 
+// An outline beyond what a map holds is skipped with its reason, so that the folder written is
+// one that check finds nothing wrong with but zones that are never drawn.
+TEST_F(ProgramTest, OutlinesBeyondTheMapAreSkippedAndTheFolderChecksClean) {
+    const ProgramRun result = data("import --zones " + fixture("beyond_the_pole.openair") + " --out out");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string file = fixture("beyond_the_pole.openair");
+    EXPECT_THAT(result.out, HasSubstr(file + ":7: warning: airspace \"Arc of huge bearings\" (line 2) is skipped: "
+                                      "the arc's bearings are too large to tell the angle it sweeps\n"));
+    EXPECT_THAT(result.out, HasSubstr(file + ":15: warning: airspace \"Anticlockwise arc of huge bearings\" (line 9) is skipped: "
+                                      "the arc's bearings are too large to tell the angle it sweeps\n"));
+    EXPECT_THAT(result.out, HasSubstr(file + ":22: warning: airspace \"Circle past the pole\" (line 17) is skipped: "
+                                      "it reaches beyond the pole\n"));
+    EXPECT_THAT(result.out, HasSubstr(file + ":29: warning: airspace \"Circle of 1e308 miles\" (line 24) is skipped: "
+                                      "it reaches beyond the pole\n"));
+    EXPECT_THAT(result.out, HasSubstr("wrote out/zones.txt: 1 zone (4 airspaces skipped)\n"));
+    const ProgramRun check = data("check out");
+    for (const std::string& line : lines_of(check.out)) {
+        if (line.starts_with("out/zones.txt:2: ")) {
+            EXPECT_THAT(line, HasSubstr(": warning: never drawn: "));
+        }
+    }
+    EXPECT_THAT(check.out, HasSubstr("out/zones.txt: 1 zone; 1 warning\n"));
+}
+
 TEST_F(ProgramTest, NamesBecomeValidUniqueAndSafe) {
     dir.write("names.cup",
               "\"Very Long Airfield Name One\",,,4600.000N,01400.000E,100m,5\n"

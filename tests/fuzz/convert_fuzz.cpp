@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the converter's readers as a CUP file and as an OpenAir file, and what
 // they read through to the lines of our own files and back through the simulator's readers, which
 // must take each line as one waypoint or zone. Built with clang's libFuzzer (-DSIMPC_FUZZ=ON).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(read && read->name == written.line.substr(0, written.line.find(' ')) &&
                 read->vertex_count == static_cast<int32_t>(written.vertices) &&
                 read->lower_limit_ft == airspace.lower.feet && read->upper_limit_ft == airspace.upper.feet);
+        for (int32_t v = 0; v < read->vertex_count; ++v) require(std::fabs(read->vertex_lat[v]) <= 90);
     }
     return 0;
 }
