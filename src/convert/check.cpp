@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "convert/data_folder.h"
 #include "convert/findings.h"
 #include "convert/flat_earth.h"
 #include "convert/mappings.h"
@@ -551,6 +552,12 @@ CommandOutcome run_check(const std::string& folder) {
         outcome.status = status_bad_usage;
         outcome.errors = std::string(program_name) + ": cannot read the folder " + in_quotes(folder) + "\n";
         return outcome;
+    }
+    if (has_import_journal(path)) {
+        outcome.output += path_in_folder(folder, import_journal_name) +
+                          ":1: warning: an import was stopped before it had put all of its files in place, or tidied up: "
+                          "the next import into the folder finishes or undoes it\n";
+        outcome.status = status_failed;
     }
     Start start;
     std::vector<Waypoint> table;

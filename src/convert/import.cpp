@@ -79,6 +79,7 @@ struct ImportRun {
     std::vector<std::string> left_out;  // what the tables could not hold
     std::vector<OutputFile> files;
     std::vector<std::string> written;  // "wrote ..." lines
+    ToldLines told;                    // of the folder: a stopped import settled, stale files removed
 };
 
 bool fail_with_line(ImportRun& run, const std::string& line) {
@@ -463,7 +464,7 @@ bool write_files(ImportRun& run) {
                                  " already there: nothing was written (give --force to replace)");
         }
     }
-    const std::string problem = write_data_folder(folder, run.options.out_folder, run.files);
+    const std::string problem = write_data_folder(folder, run.options.out_folder, run.files, run.told);
     if (!problem.empty()) return fail(run, problem);
     return true;
 }
@@ -473,6 +474,14 @@ bool write_files(ImportRun& run) {
 CommandOutcome run_import(const ImportOptions& options) {
     ImportRun run;
     run.options = options;
+    // An import stopped on its way leaves a journal: it is finished or undone before anything else.
+    ToldLines settled;
+    const std::string unsettled = settle_stopped_import(run.options.out_folder, run.options.out_folder, settled);
+    for (const std::string& line : settled) run.outcome.output += line + "\n";
+    if (!unsettled.empty()) {
+        fail(run, unsettled);
+        return run.outcome;
+    }
     bool ready = read_sources(run) && choose_task(run) && choose_start(run);
     if (ready) {
         choose_reference(run);
@@ -484,7 +493,9 @@ CommandOutcome run_import(const ImportOptions& options) {
         make_initial_state_file(run);
     }
     print_findings(run);
-    if (!ready || !write_files(run)) return run.outcome;
+    const bool written = ready && write_files(run);
+    for (const std::string& line : run.told) run.outcome.output += line + "\n";
+    if (!written) return run.outcome;
     for (const std::string& line : run.left_out) run.outcome.output += line + "\n";
     for (const std::string& line : run.written) run.outcome.output += "wrote " + line + "\n";
     print_hints(run);

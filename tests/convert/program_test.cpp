@@ -517,6 +517,72 @@ TEST_F(ProgramTest, NothingIsOverwrittenWithoutForce) {
     }
 }
 
+// The import's own names in --out are never followed through a link: a link planted at a temporary
+// name is refused and its target left alone; a link under a data file's name, even one that leads
+// nowhere, is a file that is there.
+TEST_F(ProgramTest, LinksInTheFolderAreNeverWrittenThrough) {
+    dir.write("air.txt", "AC D\nAN Z\nAL GND\nAH 1000ft\nDP 46:00:00N 014:00:00E\nDP 46:10:00N 014:00:00E\nDP 46:10:00N 014:10:00E\n");
+    dir.write("victim.txt", "someone's file\n");
+    fs::create_directory(dir.path() / "out");
+    fs::create_symlink(dir.path() / "victim.txt", dir.path() / "out/.simulator_pc_data-zones.txt.partial");
+    fs::create_symlink(dir.path() / "made-through-a-link.txt", dir.path() / "out/.simulator_pc_data-import");
+    ProgramRun result = data("import --zones air.txt --out out");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "simulator_pc_data: out/.simulator_pc_data-import is not the journal of an import: nothing was written\n");
+    fs::remove(dir.path() / "out/.simulator_pc_data-import");
+    result = data("import --zones air.txt --out out");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "simulator_pc_data: cannot write out/zones.txt: nothing was written\n");
+    EXPECT_EQ(dir.read("victim.txt"), "someone's file\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "made-through-a-link.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "out/zones.txt")));
+
+    fs::remove(dir.path() / "out/.simulator_pc_data-zones.txt.partial");
+    fs::create_symlink(dir.path() / "nowhere.txt", dir.path() / "out/zones.txt");
+    result = data("import --zones air.txt --out out");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "simulator_pc_data: out/zones.txt is already there: nothing was written (give --force to replace)\n");
+    result = data("import --zones air.txt --out out --force");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "out/zones.txt")));  // the link itself is replaced
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere.txt"));
+}
+
+// What an import stopped by a kill leaves is told by check and settled by the next import.
+TEST_F(ProgramTest, AStoppedImportIsReportedByCheckAndSettledByTheNextImport) {
+    dir.write("air.txt", "AC D\nAN Z\nAL GND\nAH 1000ft\nDP 46:00:00N 014:00:00E\nDP 46:10:00N 014:00:00E\nDP 46:10:00N 014:10:00E\n");
+    fs::create_directory(dir.path() / "out");
+    // Stopped between its two renames of zones.txt: the old one kept aside, the new one not yet in place.
+    dir.write("out/.simulator_pc_data-zones.txt.old", "old zones\n");
+    dir.write("out/.simulator_pc_data-zones.txt.partial", "new zones\n");
+    dir.write("out/.simulator_pc_data-import",
+              "# simulator_pc_data is putting these files in place; the next import finishes or undoes it\nzones.txt replaces\nend\n");
+    const ProgramRun check = data("check out");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(lines_of(check.out).front(),
+              "out/.simulator_pc_data-import:1: warning: an import was stopped before it had put all of its files in place, "
+              "or tidied up: the next import into the folder finishes or undoes it");
+    EXPECT_TRUE(fs::exists(dir.path() / "out/.simulator_pc_data-import"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out/zones.txt"));
+
+    const ProgramRun import = data("import --zones air.txt --out out");
+    EXPECT_EQ(import.status, 1);  // the old zones.txt is back, and in the way
+    EXPECT_EQ(lines_of(import.out).front(),
+              "note: an import that was stopped had not put all of its files in place (zones.txt): undone, the files "
+              "before it are back, as out/.simulator_pc_data-import told");
+    EXPECT_EQ(import.err, "simulator_pc_data: out/zones.txt is already there: nothing was written (give --force to replace)\n");
+    EXPECT_EQ(dir.read("out/zones.txt"), "old zones\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()), 1);
+
+    // A temporary file of ours without a journal was left before the renames began: removed, and told.
+    dir.write("out/.simulator_pc_data-zones.txt.partial", "half of it");
+    const ProgramRun forced = data("import --zones air.txt --out out --force");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_THAT(forced.out, HasSubstr("note: removed out/.simulator_pc_data-zones.txt.partial, left by an import that was stopped\n"
+                                      "wrote out/zones.txt: 1 zone\n"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()), 1);
+}
+
 TEST_F(ProgramTest, WhatCannotBeDoneWritesNothing) {
     dir.write("wp.cup", "\"Lesce\",,,4621.379N,01410.467E,504m,5\n-----Related Tasks-----\n\"T\",\"Lesce\",\"Nowhere\"\n");
     dir.write("empty.cup", "name,code,country,lat,lon,elev,style\n");
