@@ -346,6 +346,14 @@ void make_waypoints_file(ImportRun& run) {
                           plural(count, "waypoint", "waypoints"));
 }
 
+// The airspace file read once more, each airspace handed over as it is read; what it tells was told
+// the first time through.
+bool read_airspaces_again(ImportRun& run, size_t source, const AirspaceHandler& take) {
+    AirspaceFindings again;
+    std::string error;
+    return read_airspace_source(run.airspace_sources[source].file, take, again, error) || fail_with_line(run, error);
+}
+
 // The outline beginning at its vertex nearest to the flight, the one the simulator's drawing rule
 // looks at.
 void nearest_first(const ImportRun& run, std::vector<GeoPoint>& outline) {
@@ -356,26 +364,39 @@ void nearest_first(const ImportRun& run, std::vector<GeoPoint>& outline) {
     std::rotate(outline.begin(), outline.begin() + static_cast<std::ptrdiff_t>(nearest), outline.end());
 }
 
-// Each airspace read again and written as its line at once, so that only its own outline is held.
-bool write_zones(ImportRun& run) {
+// Each airspace read again for its vertex nearest to the flight, which decides whether the table
+// keeps it; each kept one is then written as its line as soon as it has been read, once more when
+// there are more than the table holds, so that only one outline at a time is held.
+bool write_zones(ImportRun& run, size_t& left_out) {
+    const bool all_kept = run.airspaces <= static_cast<size_t>(max_zones);
     for (size_t source = 0; source < run.airspace_sources.size(); ++source) {
-        const auto write = [&run, source](Airspace&& airspace) {
+        const auto place = [&run, source, all_kept](Airspace&& airspace) {
             nearest_first(run, airspace.outline);
-            run.zones.push_back({source, airspace.outline.front(), written_zone(airspace), true});
+            run.zones.push_back({source, airspace.outline.front(), all_kept ? written_zone(airspace) : WrittenZone{}, true});
         };
-        AirspaceFindings again;  // the same as the first time through
-        std::string error;
-        if (!read_airspace_source(run.airspace_sources[source].file, write, again, error)) return fail_with_line(run, error);
+        if (!read_airspaces_again(run, source, place)) return false;
     }
-    return true;
+    if (all_kept) return true;
+    left_out = keep_nearest(run, run.zones, static_cast<size_t>(max_zones), [](const ZoneCandidate& z) { return z.first; },
+                 [](const ZoneCandidate&) { return false; });
+    size_t next = 0;
+    for (size_t source = 0; source < run.airspace_sources.size(); ++source) {
+        const auto write = [&run, &next](Airspace&& airspace) {
+            if (next >= run.zones.size()) return;
+            ZoneCandidate& zone = run.zones[next++];
+            if (!zone.kept) return;
+            nearest_first(run, airspace.outline);
+            zone.written = written_zone(airspace);
+        };
+        if (!read_airspaces_again(run, source, write)) return false;
+    }
+    return next == run.zones.size() || fail(run, "the airspace files changed while they were read: nothing was written");
 }
 
 bool make_zones_file(ImportRun& run) {
     if (run.options.zone_files.empty()) return true;
-    if (!write_zones(run)) return false;
-    const size_t left_out = keep_nearest(
-        run, run.zones, static_cast<size_t>(max_zones), [](const ZoneCandidate& z) { return z.first; },
-        [](const ZoneCandidate&) { return false; });
+    size_t left_out = 0;
+    if (!write_zones(run, left_out)) return false;
     tell_left_out(run, left_out, "zone", zone_file_name, max_zones);
 
     std::string content = comment_line("Airspace from " + list_of(run.airspace_sources) +

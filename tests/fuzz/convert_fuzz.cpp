@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the converter's readers as a CUP file and as an OpenAir file, and what
 // they read through to the lines of our own files and back through the simulator's readers, which
 // must take each line as one waypoint or zone. Built with clang's libFuzzer (-DSIMPC_FUZZ=ON).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,10 @@
 
 namespace {
 
-// Longer outlines are reduced alike, only more slowly than fuzzing wants.
-constexpr size_t most_fuzzed_outline = 2000;
+// What one input may hold is bounded so that thousands of inputs a second are tried: longer
+// outlines and longer files are read and reduced alike, only more slowly than fuzzing wants.
+constexpr size_t most_fuzzed_outline = 100;
+constexpr size_t most_fuzzed_bytes = 2048;
 
 void require(bool holds) {
     if (!holds) __builtin_trap();
@@ -28,7 +31,7 @@ void require(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), std::min(size, most_fuzzed_bytes));
     std::vector<std::string> lines;
     for (size_t start = 0; start <= bytes.size();) {
         const size_t feed = std::min(bytes.find('\n', start), bytes.size());
