@@ -44,8 +44,6 @@ constexpr double run_hours = 2102.0 * 4.0 / 3600.0;
 // Within this of a pole, a flight can reach every longitude.
 constexpr double polar_latitude = 89.9;
 
-constexpr std::string_view route_file_start = "B";
-constexpr std::string_view route_file_end = ".txt";
 
 struct FileReport {
     std::string shown_name;
@@ -520,20 +518,6 @@ FileReport check_route(const fs::path& path, const std::string& shown_folder, co
     }
     report.summary = refused ? "refused by the simulator" : "a route of " + plural(entries, "entry", "entries");
     return report;
-}
-
-std::vector<fs::path> route_files(const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code failed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code not_regular;
-        if (name.starts_with(route_file_start) && name.ends_with(route_file_end) && entry.is_regular_file(not_regular)) {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 bool is_listable_folder(const fs::path& path) {

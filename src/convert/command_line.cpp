@@ -47,12 +47,12 @@ bool parse_import(Arguments& arguments, ImportOptions& options, std::string& pro
         const std::string name = argument.substr(0, equals);
         const std::optional<std::string> attached =
             equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
-        if (name == "--force") {
+        if (name == "--force" || name == "--verbose") {
             if (attached) {
-                problem = "--force takes no value";
+                problem = name + " takes no value";
                 return false;
             }
-            options.force = true;
+            (name == "--force" ? options.force : options.verbose) = true;
             continue;
         }
         const bool known = name == "--waypoints" || name == "--zones" || name == "--task" || name == "--start" ||
@@ -156,7 +156,7 @@ std::string usage_text() {
     return "Usage:\n"
            "  simulator_pc_data check [DIR]\n"
            "  simulator_pc_data import [--waypoints FILE.cup]... [--zones FILE]... [--task NAME] [--start NAME]\n"
-           "                           [--near LAT LON] [--out DIR] [--force]\n"
+           "                           [--near LAT LON] [--out DIR] [--force] [--verbose]\n"
            "  simulator_pc_data --help | --version\n"
            "\n"
            "check reads the data folder DIR (default: the current folder) as the simulator does and tells, one\n"
@@ -173,6 +173,7 @@ std::string usage_text() {
            "                        (else to the start, else to the centre of the data)\n"
            "  --out DIR             the data folder (default: the current folder)\n"
            "  --force               replace files that are already there\n"
+           "  --verbose             tell every change made, renames and notes too\n"
            "Exit status 0 when written, 1 when nothing usable was found or a file is in the way (nothing is\n"
            "written then), 2 for bad usage.\n";
 }

@@ -5,6 +5,7 @@
 // binary, so that they hold the same bytes on every system.
 #include "convert/data_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <system_error>
@@ -21,6 +22,9 @@ namespace {
 constexpr std::string_view our_prefix = ".simulator_pc_data-";
 std::string temporary_name(const std::string& name) { return std::string(our_prefix) + name + ".partial"; }
 std::string kept_old_name(const std::string& name) { return std::string(our_prefix) + name + ".old"; }
+
+constexpr std::string_view route_file_start = "B";  // the Route dialog lists B*.txt
+constexpr std::string_view route_file_end = ".txt";
 
 constexpr std::string_view journal_heading =
     "# simulator_pc_data is putting these files in place; the next import finishes or undoes it";
@@ -184,6 +188,20 @@ std::vector<std::string> existing_files(const fs::path& folder, const std::vecto
         if (is_there(folder / file.name)) existing.push_back(file.name);
     }
     return existing;
+}
+
+std::vector<fs::path> route_files(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code not_regular;
+        if (name.starts_with(route_file_start) && name.ends_with(route_file_end) && entry.is_regular_file(not_regular)) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 bool has_import_journal(const fs::path& folder) { return is_there(folder / std::string(import_journal_name)); }

@@ -22,6 +22,9 @@ constexpr std::string_view import_journal_name = ".simulator_pc_data-import";
 // The files that are already in the folder: anything under the name, a link that leads nowhere too.
 std::vector<std::string> existing_files(const std::filesystem::path& folder, const std::vector<OutputFile>& files);
 
+// The route files of the folder, as the simulator's Route dialog lists them (B*.txt), in order.
+std::vector<std::filesystem::path> route_files(const std::filesystem::path& folder);
+
 // Whether the folder holds the journal of an import that was stopped.
 bool has_import_journal(const std::filesystem::path& folder);
 

@@ -18,6 +18,7 @@
 #include "convert/sources.h"
 #include "convert/written_lines.h"
 #include "text/utf8.h"
+#include "data/text_lines.h"
 #include "data/initial_state.h"
 #include "data/route.h"
 #include "data/waypoints.h"
@@ -80,6 +81,12 @@ struct ImportRun {
     std::vector<OutputFile> files;
     std::vector<std::string> written;  // "wrote ..." lines
     ToldLines told;                    // of the folder: a stopped import settled, stale files removed
+    std::string route_file_name;       // the one written, if any
+    // For the summary.
+    size_t names_changed = 0;
+    size_t outlines_reduced = 0;
+    double most_moved_nm = 0;
+    std::vector<std::string> limits_above_ground;  // "ZONE lower 1000 ft"
 };
 
 bool fail_with_line(ImportRun& run, const std::string& line) {
@@ -328,6 +335,7 @@ void make_waypoints_file(ImportRun& run) {
         const SourceWaypoint& waypoint = *candidate.waypoint;
         WrittenWaypoint written = written_waypoint(waypoint, taken);
         candidate.written_name = written.name;
+        if (written.renamed) ++run.names_changed;
         Findings& findings = run.waypoint_sources[candidate.source].findings;
         findings.insert(findings.end(), written.findings.begin(), written.findings.end());
         if (waypoint.kind == obstacle_letter && obstacles[candidate.source]++ == 0) {
@@ -408,6 +416,14 @@ bool make_zones_file(ImportRun& run) {
         findings.insert(findings.end(), zone.written.findings.begin(), zone.written.findings.end());
         content += zone.written.line;
         ++count;
+        if (zone.written.renamed) ++run.names_changed;
+        if (zone.written.reduced) {
+            ++run.outlines_reduced;
+            run.most_moved_nm = std::max(run.most_moved_nm, zone.written.moved_nm);
+        }
+        for (const std::string& limit : zone.written.limits_above_ground) {
+            run.limits_above_ground.push_back(zone.written.name + " " + limit);
+        }
     }
     run.files.push_back({zone_file_name, content});
     run.written.push_back(path_in_folder(run.options.out_folder, zone_file_name) + ": " + plural(count, "zone", "zones") +
@@ -424,6 +440,7 @@ void make_route_file(ImportRun& run) {
                                        " from " + run.waypoint_sources[run.task->source].file.shown_name);
     for (size_t entry : run.task->entries) content += route_file_line(run.candidates[entry].written_name);
     run.files.push_back({file_name, content});
+    run.route_file_name = file_name;
     run.written.push_back(path_in_folder(run.options.out_folder, file_name) + ": a route of " +
                           plural(run.task->entries.size(), "entry", "entries"));
 }
@@ -452,14 +469,88 @@ void make_initial_state_file(ImportRun& run) {
                           " degrees, clock " + std::to_string(start_clock_s) + " s");
 }
 
-void print_findings(ImportRun& run) {
+// The warnings of every source, by line; the notes too when the user asks for every change.
+void print_findings(ImportRun& run, size_t& notes_not_shown) {
     for (std::vector<Source>* sources : {&run.waypoint_sources, &run.airspace_sources}) {
         for (Source& source : *sources) {
             std::stable_sort(source.findings.begin(), source.findings.end(),
                              [](const Finding& a, const Finding& b) { return a.line < b.line; });
-            for (const Finding& finding : source.findings) run.outcome.output += finding_text(source.file.shown_name, finding);
+            for (const Finding& finding : source.findings) {
+                if (finding.severity == Severity::note && !run.options.verbose) {
+                    ++notes_not_shown;
+                } else {
+                    run.outcome.output += finding_text(source.file.shown_name, finding);
+                }
+            }
         }
     }
+}
+
+// The route files of the folder that name a waypoint that the new waypoints.txt does not hold,
+// each told once, at the first such entry.
+void tell_stale_routes(ImportRun& run) {
+    if (run.options.waypoint_files.empty()) return;
+    std::set<std::string> names;
+    for (const Candidate& candidate : run.candidates) {
+        if (candidate.kept) names.insert(candidate.written_name);
+    }
+    for (const std::filesystem::path& path : route_files(run.options.out_folder)) {
+        if (path.filename().string() == run.route_file_name) continue;
+        std::vector<std::string> missing;
+        int64_t line_number = 0;
+        int64_t first_line = 0;
+        read_lines(path.string(), [&](std::string_view line) {
+            ++line_number;
+            const std::optional<std::string> name = route_entry_name(line);
+            if (name && !names.contains(*name) && std::find(missing.begin(), missing.end(), *name) == missing.end()) {
+                if (missing.empty()) first_line = line_number;
+                missing.push_back(*name);
+            }
+            return true;
+        });
+        if (missing.empty()) continue;
+        std::string list;
+        for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + in_quotes(name);
+        run.outcome.output += path_in_folder(run.options.out_folder, path.filename().string()) + ":" +
+                              std::to_string(first_line) + ": warning: names " +
+                              plural(missing.size(), "waypoint", "waypoints") + " that the new " +
+                              std::string(waypoint_file_name) + " does not hold (" + list +
+                              "): the simulator refuses this route\n";
+    }
+}
+
+// What was changed, in a few lines a pilot reads.
+void print_summary(ImportRun& run, size_t notes_not_shown) {
+    if (run.names_changed > 0) {
+        run.outcome.output += plural(run.names_changed, "name", "names") + " changed to fit the simulator's files\n";
+    }
+    if (run.outlines_reduced > 0) {
+        run.outcome.output += plural(run.outlines_reduced, "outline", "outlines") + " reduced to at most " +
+                              std::to_string(max_zone_vertices) + " vertices, moved by at most " +
+                              fixed_decimals(run.most_moved_nm, departure_decimals) + " NM\n";
+    }
+    if (!run.limits_above_ground.empty()) {
+        std::string list;
+        for (const std::string& limit : run.limits_above_ground) list += (list.empty() ? "" : ", ") + limit;
+        run.outcome.output += plural(run.limits_above_ground.size(), "limit", "limits") +
+                              " above the ground written above sea level: " + list + "\n";
+    }
+    if (notes_not_shown > 0) {
+        run.outcome.output += plural(notes_not_shown, "note", "notes") + " not shown: give --verbose to see every change\n";
+    }
+}
+
+// How the aircraft standing at the start takes off and is handed to the autopilot.
+void print_how_to_fly(ImportRun& run) {
+    if (!run.start) return;
+    const bool task = !run.route_file_name.empty();
+    const std::string route = task ? run.route_file_name : std::string("B_NAME.txt");
+    run.outcome.output += "to take off: in simulator_pc, press Page Up 4 times (each adds 10 kt of ground speed): above 30 kt for "
+                          "11 ticks (44 s) the aircraft is airborne\n";
+    run.outcome.output += std::string(task ? "to fly the task: load " + route : std::string("to fly a route: load it")) +
+                          " with the Route button (Ctrl+O), or start simulator_pc --route " + route +
+                          ", and press A: the autopilot flies the route once the aircraft is airborne (--autopilot turns it "
+                          "on at the start)\n";
 }
 
 // What the simulator will do without the files this import did not write.
@@ -513,12 +604,16 @@ CommandOutcome run_import(const ImportOptions& options) {
         make_route_file(run);
         make_initial_state_file(run);
     }
-    print_findings(run);
+    size_t notes_not_shown = 0;
+    print_findings(run, notes_not_shown);
     const bool written = ready && write_files(run);
     for (const std::string& line : run.told) run.outcome.output += line + "\n";
     if (!written) return run.outcome;
     for (const std::string& line : run.left_out) run.outcome.output += line + "\n";
     for (const std::string& line : run.written) run.outcome.output += "wrote " + line + "\n";
+    tell_stale_routes(run);
+    print_summary(run, notes_not_shown);
     print_hints(run);
+    print_how_to_fly(run);
     return run.outcome;
 }

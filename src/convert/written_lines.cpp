@@ -15,7 +15,6 @@
 namespace {
 
 constexpr std::string_view unnamed_waypoint = "WPT";
-constexpr int departure_decimals = 3;
 
 // The text written for a field and what is worth saying about it: a change beyond blanks made "_".
 std::string zone_field(std::string_view source_text, size_t slot, const std::string& label, std::vector<std::string>& changes) {
@@ -26,14 +25,25 @@ std::string zone_field(std::string_view source_text, size_t slot, const std::str
     return written;
 }
 
-void limit_changes(const AltitudeLimit& limit, const std::string& label, std::vector<std::string>& changes) {
+// The ground itself is 0 ft, a change only worth knowing; a height above the ground is written as
+// that height above sea level, which a pilot must know.
+void limit_changes(const AltitudeLimit& limit, const std::string& label, std::vector<std::string>& changes,
+                   std::vector<std::string>& warnings, std::vector<std::string>& above_ground) {
     if (!limit.above_ground) return;
     if (limit.feet == 0) {
         changes.push_back(label + " " + in_quotes(limit.text) + " (the ground) is written as 0 ft");
     } else {
-        changes.push_back(label + " " + in_quotes(limit.text) + " is a height above the ground: written as " +
-                          std::to_string(limit.feet) + " ft above sea level");
+        warnings.push_back(label + " " + in_quotes(limit.text) + " is a height above the ground: written as " +
+                           std::to_string(limit.feet) + " ft above sea level");
+        above_ground.push_back(label.substr(0, label.find(' ')) + " " + std::to_string(limit.feet) + " ft");
     }
+}
+
+// "LABEL: one; two".
+std::string changes_text(const std::string& label, const std::vector<std::string>& changes) {
+    std::string text = label + ":";
+    for (size_t i = 0; i < changes.size(); ++i) text += (i == 0 ? " " : "; ") + changes[i];
+    return text;
 }
 
 }  // namespace
@@ -44,7 +54,8 @@ WrittenWaypoint written_waypoint(const SourceWaypoint& waypoint, std::set<std::s
     if (name.empty()) name = unnamed_waypoint;
     written.name = unique_name(name, taken, waypoint_name_length);
     taken.insert(written.name);
-    if (written.name != waypoint.name) {
+    written.renamed = written.name != waypoint.name;
+    if (written.renamed) {
         add_note(written.findings, waypoint.line, in_quotes(waypoint.name) + " is written as " + written.name);
     }
     written.line = waypoint_file_line(written.name, waypoint.position, waypoint.kind, waypoint.elevation_ft);
@@ -54,23 +65,28 @@ WrittenWaypoint written_waypoint(const SourceWaypoint& waypoint, std::set<std::s
 WrittenZone written_zone(const Airspace& airspace) {
     WrittenZone written;
     std::vector<std::string> changes;
+    std::vector<std::string> warnings;
     ZoneFields fields;
     fields.name = field_text_or_placeholder(airspace.name, zone_name_length);
-    if (fields.name != airspace.name) changes.push_back("written as " + fields.name);
+    written.renamed = fields.name != airspace.name;
+    if (written.renamed) changes.push_back("written as " + fields.name);
     fields.type = zone_field(airspace.type, zone_text_2_length, "type", changes);
     fields.frequency = zone_field(airspace.frequency, zone_text_3_length, "frequency", changes);
     fields.station = zone_field(airspace.station, zone_text_4_length, "station", changes);
     fields.class_letter = airspace.zone_class;
     fields.lower_ft = airspace.lower.feet;
     fields.upper_ft = airspace.upper.feet;
-    limit_changes(airspace.lower, "lower limit", changes);
-    limit_changes(airspace.upper, "upper limit", changes);
+    limit_changes(airspace.lower, "lower limit", changes, warnings, written.limits_above_ground);
+    limit_changes(airspace.upper, "upper limit", changes, warnings, written.limits_above_ground);
     if (airspace.closed_here) changes.push_back("its outline did not come back to its first point: closed");
     const ReducedOutline reduced = reduce_outline(airspace.outline, static_cast<size_t>(max_zone_vertices));
-    if (reduced.vertices.size() < airspace.outline.size()) {
-        changes.push_back("reduced from " + std::to_string(airspace.outline.size()) + " to " +
-                          std::to_string(reduced.vertices.size()) + " vertices, departing from the outline by at most " +
-                          fixed_decimals(reduced.departure_nm, departure_decimals) + " NM");
+    written.reduced = reduced.vertices.size() < airspace.outline.size();
+    if (written.reduced) {
+        written.moved_nm = reduced.departure_nm;
+        (reduced.departure_nm > moved_far_nm ? warnings : changes)
+            .push_back("reduced from " + std::to_string(airspace.outline.size()) + " to " +
+                       std::to_string(reduced.vertices.size()) + " vertices, departing from the outline by at most " +
+                       fixed_decimals(reduced.departure_nm, departure_decimals) + " NM");
     }
     fields.vertices = reduced.vertices;
     const std::string label = airspace.name.empty() ? std::string("the airspace without a name") : in_quotes(airspace.name);
@@ -79,12 +95,10 @@ WrittenZone written_zone(const Airspace& airspace) {
                     label + ": its lower limit (" + std::to_string(fields.lower_ft) + " ft) is above its upper limit (" +
                         std::to_string(fields.upper_ft) + " ft): kept as the file gives them");
     }
-    if (!changes.empty()) {
-        std::string text = label + ":";
-        for (size_t i = 0; i < changes.size(); ++i) text += (i == 0 ? " " : "; ") + changes[i];
-        add_note(written.findings, airspace.line, text);
-    }
+    if (!warnings.empty()) add_warning(written.findings, airspace.line, changes_text(label, warnings));
+    if (!changes.empty()) add_note(written.findings, airspace.line, changes_text(label, changes));
     written.line = zone_file_line(fields);
+    written.name = fields.name;
     written.vertices = fields.vertices.size();
     return written;
 }

@@ -307,7 +307,45 @@ protected:
     ProgramRun result;
 };
 
-TEST_F(ImportedFlight, EveryChangeIsToldOnTheLineItComesFrom) {
+// The report a pilot reads: the warnings, what was written, and a summary of the changes; then
+// how to take off and hand the aircraft to the autopilot.
+TEST_F(ImportedFlight, TheReportIsTheWarningsThenASummary) {
+    const std::string zones = fixture("slovenia_windows1252.txt");
+    EXPECT_EQ(result.out,
+              zones + ":29: warning: \"R1 \xC5\xBD" "alec range\": lower limit \"1000 GND\" is a height above the ground: written as "
+                      "1000 ft above sea level\n" +
+                  zones + ":38: warning: \"Danger Kamnik\": lower limit \"300m AGL\" is a height above the ground: written as "
+                          "984 ft above sea level\n" +
+                  zones + ":63: warning: \"TMZ Maribor\": lower limit \"2000ft AGL\" is a height above the ground: written as "
+                          "2000 ft above sea level\n" +
+                  zones + ":78: warning: airspace \"Broken no centre\" (line 74) is skipped: the circle has no centre (no V X= "
+                          "before it)\n" +
+                  zones + ":82: warning: airspace \"Broken yards\" (line 80) is skipped: its lower limit \"500 yd\" has an "
+                          "unknown unit \"YD\"\n"
+                  "wrote flight/waypoints.txt: 17 waypoints\n"
+                  "wrote flight/zones.txt: 8 zones (2 airspaces skipped)\n"
+                  "wrote flight/B_Lesce_300.txt: a route of 5 entries\n"
+                  "wrote flight/simul.txt: standing at Lesce (46.356317 14.174450), 1654 ft, track 282.78 degrees, clock 36000 s\n"
+                  "23 names changed to fit the simulator's files\n"
+                  "4 outlines reduced to at most 25 vertices, moved by at most 0.063 NM\n"
+                  "3 limits above the ground written above sea level: R1_Zalec_range lower 1000 ft, "
+                  "Danger_Kamnik lower 984 ft, TMZ_Maribor lower 2000 ft\n"
+                  "28 notes not shown: give --verbose to see every change\n"
+                  "to take off: in simulator_pc, press Page Up 4 times (each adds 10 kt of ground speed): above 30 kt for "
+                  "11 ticks (44 s) the aircraft is airborne\n"
+                  "to fly the task: load B_Lesce_300.txt with the Route button (Ctrl+O), or start simulator_pc --route "
+                  "B_Lesce_300.txt, and press A: the autopilot flies the route once the aircraft is airborne (--autopilot "
+                  "turns it on at the start)\n");
+}
+
+// With --verbose, every change is told on the line it comes from, and the files are the same.
+TEST_F(ImportedFlight, EveryChangeIsToldOnTheLineItComesFromWithVerbose) {
+    const std::string zones_before = dir.read("flight/zones.txt");
+    result = data("import --waypoints " + fixture("alps_utf8_bom.cup") + " --waypoints=" + fixture("club_windows1252.cup") +
+                  " --zones " + fixture("slovenia_windows1252.txt") + " --task 'Lesce 300' --start Lesce --out flight --force --verbose");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(dir.read("flight/zones.txt"), zones_before);
+    EXPECT_THAT(result.out, Not(HasSubstr("notes not shown")));
     EXPECT_THAT(result.out, HasSubstr("alps_utf8_bom.cup:5: note: \"\xC5\xBD" "alec\" is written as Zalec\n"));
     EXPECT_THAT(result.out, HasSubstr("club_windows1252.cup:1: note: not UTF-8: read as Windows-1252\n"));
     EXPECT_THAT(result.out, HasSubstr("club_windows1252.cup:3: note: \"Gro\xC3\x9F" "glockner\" is written as Grossglockner\n"));
@@ -315,8 +353,8 @@ TEST_F(ImportedFlight, EveryChangeIsToldOnTheLineItComesFrom) {
                                       "the circle has no centre (no V X= before it)\n"));
     EXPECT_THAT(result.out, HasSubstr("slovenia_windows1252.txt:82: warning: airspace \"Broken yards\" (line 80) is skipped: "
                                       "its lower limit \"500 yd\" has an unknown unit \"YD\"\n"));
-    EXPECT_THAT(result.out, HasSubstr("slovenia_windows1252.txt:38: note: \"Danger Kamnik\": written as Danger_Kamnik; lower limit "
-                                      "\"300m AGL\" is a height above the ground: written as 984 ft above sea level; reduced from"));
+    EXPECT_THAT(result.out, testing::ContainsRegex("slovenia_windows1252.txt:38: note: \"Danger Kamnik\": written as Danger_Kamnik; "
+                                                   "reduced from 107 to 24 vertices, departing from the outline by at most 0\\.02[0-9] NM\n"));
     EXPECT_THAT(result.out, testing::ContainsRegex("slovenia_windows1252.txt:5: note: .*reduced from 200 to 25 vertices, "
                                                    "departing from the outline by at most 0\\.06[0-9] NM\n"));
     EXPECT_THAT(result.out, HasSubstr("wrote flight/waypoints.txt: 17 waypoints\nwrote flight/zones.txt: 8 zones (2 airspaces skipped)\n"
@@ -460,7 +498,7 @@ TEST_F(ImportedFlight, CheckFindsNothingToReportInTheFolder) {
 
 TEST_F(ProgramTest, TheFormatsOwnExamplesWithTheirTasks) {
     const std::string sources = "--waypoints " + fixture("naviter_examples.cup") + " --zones " + fixture("naviter_examples.openair");
-    ProgramRun result = data("import " + sources + " --task '1000km FAI Triangle' --out one");
+    ProgramRun result = data("import " + sources + " --task '1000km FAI Triangle' --out one --verbose");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("naviter_examples.cup:15: note: the task's options and observation zones are left out: "
                                       "a route holds its points only\n"));
@@ -629,7 +667,7 @@ TEST_F(ProgramTest, AFileOfTheOtherKindIsToldInOneLine) {
     EXPECT_THAT(result.out, HasSubstr("wrote out/waypoints.txt: 1 waypoint\nwrote out/zones.txt: 1 zone\n"));
     // Neither: the reader the option names tells what it could not read.
     dir.write("notes.txt", "shopping list\n");
-    const ProgramRun neither = data("import --zones notes.txt --out out2");
+    const ProgramRun neither = data("import --zones notes.txt --out out2 --verbose");
     EXPECT_EQ(neither.status, 1);
     EXPECT_EQ(neither.err, "simulator_pc_data: no airspace in notes.txt: nothing was written\n");
     EXPECT_THAT(neither.out, HasSubstr("notes.txt:1: note: the command \"SHOPPING\" is not known: its lines are ignored\n"));
@@ -659,6 +697,46 @@ TEST_F(ProgramTest, OutlinesBeyondTheMapAreSkippedAndTheFolderChecksClean) {
     EXPECT_THAT(check.out, HasSubstr("out/zones.txt: 1 zone; 1 warning\n"));
 }
 
+// Other data imported over a folder: its route files that name waypoints no longer there are told,
+// and check still finds them.
+TEST_F(ProgramTest, RoutesOfTheFolderThatNameWaypointsNoLongerWrittenAreTold) {
+    copy_demo();
+    dir.write("alps.cup", "\"FIELD\",,,5824.000N,01530.000E,100m,5\n\"Lesce\",,,4621.379N,01410.467E,504m,5\n");
+    const ProgramRun result = data("import --waypoints alps.cup --force");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("wrote waypoints.txt: 2 waypoints\n"
+                                      "B_tour.txt:3: warning: names 4 waypoints that the new waypoints.txt does not hold "
+                                      "(\"ROXA\", \"BRUNN\", \"KVARN\", \"SJOBY\"): the simulator refuses this route\n"));
+    const ProgramRun check = data("check");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_THAT(check.out, HasSubstr("B_tour.txt:3: warning: \"ROXA\" is not a waypoint of waypoints.txt: the simulator refuses this route\n"));
+    // A route of the waypoints written is not told.
+    dir.write("B_tour.txt", "FIELD\nLesce\n");
+    EXPECT_THAT(data("import --waypoints alps.cup --force").out, Not(HasSubstr("B_tour.txt")));
+}
+
+// An outline that the reduction moves by more than half a mile is a warning a pilot sees; one
+// moved less is a note of the summary's count.
+TEST_F(ProgramTest, AnOutlineMovedFarIsAWarning) {
+    // A star of 60 points around 46 N 14 E, 10 and 5 miles out in turn, in degrees and decimal minutes.
+    std::string openair = "AC R\nAN Star\nAL GND\nAH 3000ft\n";
+    for (int i = 0; i < 60; ++i) {
+        const double bearing = 6.0 * i * simulator_pi / 180;
+        const double radius_nm = i % 2 == 0 ? 10 : 5;
+        const double east_minutes = radius_nm * std::sin(bearing) / std::cos(46 * simulator_pi / 180);
+        char line[64];
+        std::snprintf(line, sizeof line, "DP 45:%06.3fN 013:%06.3fE\n", 60 + radius_nm * std::cos(bearing) - 10.5,
+                      60 + east_minutes - 15);
+        openair += line;
+    }
+    dir.write("star.txt", openair);
+    const ProgramRun result = data("import --zones star.txt --out out");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, testing::ContainsRegex("^star.txt:1: warning: \"Star\": reduced from 60 to [0-9]+ vertices, departing "
+                                                   "from the outline by at most [1-9][0-9.]* NM\n"));
+    EXPECT_THAT(result.out, testing::ContainsRegex("\n1 outline reduced to at most 25 vertices, moved by at most [1-9][0-9.]* NM\n"));
+}
+
 TEST_F(ProgramTest, NamesBecomeValidUniqueAndSafe) {
     dir.write("names.cup",
               "\"Very Long Airfield Name One\",,,4600.000N,01400.000E,100m,5\n"
@@ -668,7 +746,7 @@ TEST_F(ProgramTest, NamesBecomeValidUniqueAndSafe) {
               "\"Very Long Airfield Name One\",,,4604.000N,01400.000E,100m,5\n"
               "-----Related Tasks-----\n"
               "\"../../escape\",\"X\",\"#7 Church\",\"Very Long Airfield Name Two\",\"X\"\n");
-    const ProgramRun result = data("import --waypoints names.cup --task ../../escape --start X --out out");
+    const ProgramRun result = data("import --waypoints names.cup --task ../../escape --start X --out out --verbose");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("names.cup:1: note: \"Very Long Airfield Name One\" is written as Very_Long_Airfield\n"));
     EXPECT_THAT(result.out, HasSubstr("names.cup:2: note: \"Very Long Airfield Name Two\" is written as Very_Long_Airfiel_2\n"));
