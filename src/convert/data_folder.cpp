@@ -236,6 +236,13 @@ std::string write_data_folder(const fs::path& folder, std::string_view shown_fol
     fs::create_directories(folder, failed);
     if (failed || !fs::is_directory(folder, failed)) return "cannot make the folder " + std::string(shown_folder);
 
+    // A folder under a file's name is never moved aside: nothing could put it back as it was.
+    for (const OutputFile& file : files) {
+        std::error_code unknown;
+        if (fs::is_directory(fs::symlink_status(folder / file.name, unknown))) {
+            return "cannot put " + path_in_folder(shown_folder, file.name) + " in place, a folder of that name is there: nothing was written";
+        }
+    }
     std::vector<JournalEntry> entries;
     std::vector<std::string> written;
     const auto give_up = [&](const std::string& text) {

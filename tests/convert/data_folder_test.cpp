@@ -161,4 +161,17 @@ TEST_F(DataFolderTest, AJournalThatIsNotOursIsLeftAlone) {
     EXPECT_EQ(data_files(), old_set);
 }
 
+TEST_F(DataFolderTest, AFolderUnderAFilesNameIsLeftAsItIs) {
+    lay_old_set();
+    fs::remove(folder() / "zones.txt");
+    fs::create_directory(folder() / "zones.txt");
+    dir.write("out/zones.txt/kept.txt", "the user's\n");
+    ToldLines told;
+    EXPECT_EQ(write_data_folder(folder(), "out", new_files, told),
+              "cannot put out/zones.txt in place, a folder of that name is there: nothing was written");
+    EXPECT_EQ(dir.read("out/zones.txt/kept.txt"), "the user's\n");
+    EXPECT_EQ(dir.read("out/waypoints.txt"), "old waypoints\n");
+    EXPECT_FALSE(has_import_journal(folder()));
+}
+
 }  // namespace
