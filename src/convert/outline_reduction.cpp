@@ -5,9 +5,10 @@
 // within the tolerance of a segment exactly when it does of both rays along the segment, one from
 // each end; the directions of the rays from a vertex that pass near every point so far form a
 // wedge, narrowed point by point, so that all shortcuts for one tolerance are tested in time
-// proportional to the square of the vertex count, and far less once the tolerance is small. Most
-// points leave a wedge as it is, which a test without a root or a division tells; a tolerance that a
-// path already found keeps to needs no search at all.
+// proportional to the square of the vertex count, and far less once the tolerance is small. A
+// vertex's wedge is narrowed only as far as a shortcut from it is tested; a point that leaves a
+// wedge as it is is told without a root or a division; a tolerance that a path already found keeps
+// to needs no search at all.
 //
 // Distances are measured in miles on the flat-earth measure around the first vertex. The
 // departure of a segment from the outline it replaces is largest at one of the outline's vertices,
@@ -157,26 +158,24 @@ std::vector<size_t> fewest_vertices(const std::vector<Vec>& points, double toler
     constexpr size_t unreached = std::numeric_limits<size_t>::max();
     std::vector<size_t> shortcuts(points.size(), unreached);
     std::vector<size_t> previous(points.size(), 0);
+    // The wedge from each vertex, narrowed only when a shortcut from it is tested, up to the point
+    // before the shortcut's end: the points after the vertex up to taken_in[i] are in it.
     std::vector<Wedge> from_start(points.size());
-    std::vector<size_t> open;  // the vertices whose wedge is still open, in order
+    std::vector<size_t> taken_in(points.size());
+    for (size_t i = 0; i < points.size(); ++i) taken_in[i] = i + 1;
+    const auto start_wedge = [&](size_t i, size_t j) -> const Wedge& {
+        Wedge& wedge = from_start[i];
+        for (; taken_in[i] < j && wedge.open; ++taken_in[i]) narrow(wedge, minus(points[taken_in[i]], points[i]), tolerance);
+        return wedge;
+    };
     shortcuts[0] = 0;
     for (size_t j = 1; j <= end; ++j) {
-        // The open wedges from earlier vertices take in the vertex just before j; a closed one
-        // stays closed, so it is dropped from the list.
-        size_t kept = 0;
-        for (size_t i : open) {
-            narrow(from_start[i], minus(points[j - 1], points[i]), tolerance);
-            if (from_start[i].open) open[kept++] = i;
-        }
-        open.resize(kept);
-        open.push_back(j - 1);
-        // No shortcut into j starts before the first vertex whose wedge is still open.
         Wedge from_end;
-        for (size_t i = j; i-- > open.front();) {
+        for (size_t i = j; i-- > 0;) {
             if (!from_end.open) break;
             if (shortcuts[i] != unreached && shortcuts[i] + 1 < shortcuts[j] &&
-                admits(from_start[i], minus(points[j], points[i]), tolerance) &&
-                admits(from_end, minus(points[i], points[j]), tolerance)) {
+                admits(from_end, minus(points[i], points[j]), tolerance) &&
+                admits(start_wedge(i, j), minus(points[j], points[i]), tolerance)) {
                 shortcuts[j] = shortcuts[i] + 1;
                 previous[j] = i;
             }
