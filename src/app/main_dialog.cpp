@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/flight_controls.h"
+#include "app/position_source.h"
 #include "app/tick_cycle.h"
 #include "data/initial_state.h"
 #include "data/waypoints.h"
@@ -52,7 +53,8 @@ void initialise_dialog(platform::Window* window) {
         platform::show_message_box(text, "Waypoint errors");
     }
     load_zones();
-    load_initial_state();
+    // A replay starts where its flight starts, and reads no simul.txt.
+    if (!place_at_first_recorded_fix()) load_initial_state();
     view.map_width_nm = start_map_width_nm;
     apply_map_width();
     fit_sky_and_ground(window);

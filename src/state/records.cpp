@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
+#include "app/airspace_report.h"
 #include "app/flight_controls.h"
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
+#include "app/position_source.h"
 #include "app/tick_cycle.h"
 #include "app/track_file.h"
 #include "data/route.h"
@@ -47,8 +49,11 @@ platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
+int64_t flight_day = positions::simulated_flight_day;
 Autopilot autopilot;
 TrackLog track_log;
+PositionSource position_source;
+AirspaceReport airspace_report;
 std::string shown_logbook_notice;
 std::string named_data_folder;
 
@@ -74,9 +79,13 @@ void reset_records() {
     sky_rect = {};
     ground_rect = {};
     tick_count = 0;
+    flight_day = positions::simulated_flight_day;
     autopilot = {};
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
+    position_source = {};
+    if (airspace_report.file != nullptr && airspace_report.file != stdout) std::fclose(airspace_report.file);
+    airspace_report = {};
     shown_logbook_notice.clear();
     named_data_folder.clear();
 }
