@@ -37,6 +37,10 @@ void prepare_program_entry(std::string_view named_folder) {
     place_logbook_in_working_folder();
 }
 
+void use_logbook_file(const std::string& path) { use_logbook_at(path); }
+
+void keep_no_logbook_entries() { keep_no_logbook(); }
+
 std::string unwritten_logbook_report() {
     if (write_unwritten_entries()) return {};
     std::string report = "These logbook entries could not be written to " + logbook.path + ":\n";

@@ -115,6 +115,15 @@ std::string follow_notice(bool receiver_gone) {
 
 }  // namespace
 
+bool replay_flight_file(const std::string& path, std::string_view shown_name, std::vector<std::string>& problems,
+                        std::string& error) {
+    std::optional<positions::RecordedFlight> flight = positions::read_recorded_flight_file(path, shown_name, error);
+    if (!flight) return false;
+    problems.insert(problems.end(), flight->problems.begin(), flight->problems.end());
+    replay_recorded_flight(std::move(*flight), shown_name);
+    return true;
+}
+
 void replay_recorded_flight(positions::RecordedFlight flight, std::string_view name) {
     position_source = {};
     position_source.kind = PositionSourceKind::replay;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "positions/dates.h"
 #include "positions/nmea_stream.h"
@@ -48,9 +49,14 @@ extern PositionSource position_source;
 // dated fix. The tracks and the position stream date their fixes by it.
 extern int64_t flight_day;
 
-// Before the dialog is created: the run replays the flight (which holds a fix), or follows the
-// receiver of that name. The host reads the file and opens the receiver.
+// Before the dialog is created: the run replays the recorded flight of the file at path (named
+// in what is told as shown_name), read here. The problems of its file, at most 20 and a count,
+// are added to problems; false with the one message when it gives nothing to fly.
+bool replay_flight_file(const std::string& path, std::string_view shown_name, std::vector<std::string>& problems,
+                        std::string& error);
+// The run replays a flight that holds a fix.
 void replay_recorded_flight(positions::RecordedFlight flight, std::string_view name);
+// The run follows the receiver of that name, which the host opens and reads.
 void follow_receiver(std::string_view name);
 
 // At the dialog's creation, in place of simul.txt: a replay starts at its first fix, standing

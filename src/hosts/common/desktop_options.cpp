@@ -1,11 +1,13 @@
 #include "hosts/common/desktop_options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include "app/airspace_report.h"
 #include "app/commands.h"
 #include "app/track_file.h"
 #include "hosts/common/end_of_run.h"
@@ -28,7 +30,9 @@ bool parse_time_factor(const std::string& text, int32_t& factor) {
     return true;
 }
 
-enum DesktopOption { time_factor, track, route, autopilot, user_data, help, version };
+enum DesktopOption {
+    time_factor, track, route, autopilot, replay, follow, airspace, logbook, user_data, help, version
+};
 
 constexpr options::Option desktop_options[] = {
     {time_factor, "--time-factor", "", "N", Again::replaces,
@@ -36,12 +40,25 @@ constexpr options::Option desktop_options[] = {
     {track, "--track", "", "FILE", Again::replaces, "keep the flown track, one fix a tick: FILE.igc or FILE.gpx"},
     {route, "--route", "", "FILE", Again::replaces, "load the route file at the start, as the Route button does"},
     {autopilot, "--autopilot", "", "", Again::replaces, "engage the autopilot at the start"},
+    replay_option(replay),
+    follow_option(follow),
+    airspace_report_option(airspace),
+    logbook_option(logbook),
     {user_data, "--user-data", "", "", Again::replaces,
      "fly in your own data folder, $XDG_DATA_HOME/simulator_pc (by default\n"
      "~/.local/share/simulator_pc), filled with the demo data the first time"},
     help_option(help),
     version_option(version),
 };
+
+PositionOption position_option_of(DesktopOption option) {
+    switch (option) {
+        case replay: return PositionOption::replay;
+        case follow: return PositionOption::follow;
+        case airspace: return PositionOption::report;
+        default: return PositionOption::logbook;
+    }
+}
 
 // The program's options: --user-data only where the program has a user's data folder.
 std::vector<options::Option> options_of_program(bool takes_user_data) {
@@ -81,12 +98,32 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
             case track: options.track = value; break;
             case route: options.route = value; break;
             case autopilot: options.autopilot = true; break;
+            case replay:
+            case follow:
+            case airspace:
+            case logbook:
+                if (!take_position_option(position_option_of(static_cast<DesktopOption>(item.option->id)), value,
+                                          options.positions, error)) {
+                    return false;
+                }
+                break;
             case user_data: options.user_data = true; break;
             case help: request = ProgramRequest::help; return true;
             case version: request = ProgramRequest::version; return true;
         }
     }
-    if (!check_track_name(options.track, error)) return false;
+    if (!check_track_name(options.track, error) || !check_position_options(options.positions, error)) return false;
+    const char* flown_from_outside = options.positions.replay ? "--replay" : options.positions.follow ? "--follow" : nullptr;
+    if (options.autopilot && flown_from_outside) {
+        error = std::string("--autopilot cannot be given with ") + flown_from_outside +
+                ": the positions come from outside until a command takes over";
+        return false;
+    }
+    if (options.positions.follow && options.time_factor != 1) {
+        error = "--time-factor cannot be " + std::to_string(options.time_factor) +
+                " with --follow: a live receiver is followed as it flies, at 4 s a tick";
+        return false;
+    }
     if (options.user_data && options.dir) {
         error = "--user-data and a data folder (" + *options.dir + ") cannot both be given";
         return false;
@@ -108,7 +145,8 @@ std::string desktop_usage_text(bool takes_user_data) {
            "Options (--name=value is the same as --name value):\n" +
            options::option_lines(table) +
            "\n"
-           "The paths of --track and --route are relative to the folder the program starts in.\n"
+           "The paths of --track, --route, --replay, --airspace-report and --logbook are relative to\n"
+           "the folder the program starts in.\n"
            "\n"
            "Keys:\n" +
            key_help_lines() +
@@ -116,17 +154,30 @@ std::string desktop_usage_text(bool takes_user_data) {
            "Exit status:\n"
            "  0  after a close request or the automatic quit\n"
            "  1  after the hidden OK command\n"
-           "  2  a bad option, a data folder that cannot be made or entered, a track that cannot be\n"
-           "     written, or (on Linux) no display to show the window on\n"
+           "  2  a bad option, a data folder that cannot be made or entered, a track or an airspace\n"
+           "     report that cannot be written, a recorded flight that gives nothing to fly, a receiver\n"
+           "     that cannot be opened, or (on Linux) no display to show the window on\n"
            "  3  logbook entries could not be written (they are shown in a box, and printed on\n"
            "     standard error, to be copied into the logbook by hand)\n";
 }
 
 std::string desktop_version_text() { return std::string(desktop_program_name) + " " + SIMPC_VERSION + "\n"; }
 
-bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error) {
+bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error,
+                       std::string& error_caption) {
+    error_caption = desktop_program_name;
     // The files given are where the user meant them from the folder the program started in.
     if (!place_from_working_folder(options.track, error) || !place_from_working_folder(options.route, error)) {
+        return false;
+    }
+    std::vector<std::string> problems;
+    links::Told told;
+    bool replay_failed = false;
+    const bool positions_started = start_position_input(options.positions, problems, told, replay_failed, error);
+    for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const std::string& line : told) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!positions_started) {
+        if (replay_failed) error_caption = replay_error_caption;
         return false;
     }
     std::error_code failed;
@@ -140,11 +191,22 @@ bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, 
     time_control = TimeControl{};
     time_control.factor = options.time_factor;
     title_parts = TitleParts{};
-    if (!options.track) return true;
+    choose_logbook(options.positions);
     std::string removed_stale;
-    const bool started = start_track(*options.track, removed_stale, error);
-    if (!removed_stale.empty()) tell_on_standard_error("removed " + removed_stale + ", left by an earlier run");
-    return started;
+    const auto tell_removed = [&removed_stale] {
+        if (!removed_stale.empty()) tell_on_standard_error("removed " + removed_stale + ", left by an earlier run");
+    };
+    if (options.track) {
+        const bool started = start_track(*options.track, removed_stale, error);
+        tell_removed();
+        if (!started) return false;
+    }
+    if (options.positions.airspace_report) {
+        const bool started = start_airspace_report(*options.positions.airspace_report, removed_stale, error);
+        tell_removed();
+        if (!started) return false;
+    }
+    return true;
 }
 
 void send_start_commands(platform::Window* window, const DesktopOptions& options) {

@@ -1,5 +1,6 @@
 // The command line of the desktop programs, none of it needed:
-//   simulator_pc [--time-factor N] [--track FILE] [--route FILE] [--autopilot] [--user-data] [DIR]
+//   simulator_pc [--time-factor N] [--track FILE] [--route FILE] [--autopilot] [--replay FILE]
+//                [--follow SOURCE] [--airspace-report FILE] [--logbook FILE] [--user-data] [DIR]
 // and what it asks for before the dialog starts and after it has ended.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/end_of_run.h"
+#include "hosts/common/position_input.h"
 #include "platform/platform.h"
 
 struct DesktopOptions {
@@ -19,6 +21,7 @@ struct DesktopOptions {
     std::optional<std::string> track;  // FILE.igc or FILE.gpx
     std::optional<std::string> route;  // a route file, loaded as if picked with the Route button
     bool autopilot = false;
+    PositionOptions positions;  // a replay or a followed receiver, the airspace report, the logbook
 };
 
 // The words after the program's name, in order; --name=value is the same as --name value. The
@@ -33,11 +36,17 @@ std::string desktop_usage_text(bool takes_user_data);
 std::string desktop_version_text();
 
 // Before the dialog is created, in this order: the files given are placed from the folder the
-// program starts in, the data folder becomes the working folder (the data files are read and the
-// logbook written there), the time factor is set and the track started (a temporary file that an
-// earlier run left in its way is removed, told on standard error). False with the reason when one
-// of them cannot be done: the program then ends.
-bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error);
+// program starts in, the recorded flight is read (the problems of its file told on standard error)
+// or the receiver opened, the data folder becomes the working folder (the data files are read and
+// the logbook written there), the time factor is set, the logbook's place chosen, and the track and
+// the airspace report started (a temporary file that an earlier run left in its way is removed,
+// told on standard error). False with the reason, and the caption of the box that tells it, when
+// one of them cannot be done: the program then ends.
+bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error,
+                       std::string& error_caption);
+
+// The caption of the box of a recorded flight that gives nothing to fly.
+constexpr const char* replay_error_caption = "Replay error";
 
 // Once the dialog has been created and before its first tick: the route of --route loaded as the
 // Route button loads the file it is given (with its boxes), then the autopilot's command for

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -40,8 +41,8 @@ int fail(const std::string& reason) {
 
 // With a display, a start that cannot fly is told in a box too: a start from the desktop menu has
 // no terminal to read it on.
-int fail_in_box(const std::string& reason) {
-    platform::show_message_box(reason, desktop_program_name);
+int fail_in_box(const std::string& reason, std::string_view caption = desktop_program_name) {
+    platform::show_message_box(reason, caption);
     return fail(reason);
 }
 
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
 
     std::string data_folder = options.dir.value_or("");
     if (options.user_data && !prepare_user_data(data_folder, error)) return fail_in_box(error);
-    if (!start_desktop_run(options, data_folder, error)) return fail_in_box(error);
+    std::string caption;
+    if (!start_desktop_run(options, data_folder, error, caption)) return fail_in_box(error, caption);
     const int32_t result = run_main_dialog(options, data_folder);
     // The window has gone: what is told now is told in boxes of their own.
     return end_desktop_run(result, stop_signal_came);

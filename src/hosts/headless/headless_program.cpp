@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/airspace_report.h"
 #include "app/main_dialog.h"
+#include "app/position_source.h"
 #include "app/track_file.h"
 #include "hosts/common/command_line.h"
+#include "hosts/common/position_input.h"
+#include "files/files.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
@@ -31,6 +35,8 @@ namespace {
 constexpr int failed_status = 2;
 // The exit status of a run that ended with logbook entries it could not write.
 constexpr int unwritten_logbook_status = 3;
+// What the headless program tells of the position source, as a window's title would.
+constexpr std::string_view position_source_told_prefix = "position source: ";
 // Each tick of the flight shows for this long in the animation, in hundredths of a second: the
 // animation plays the flight 100 times as fast as it is flown.
 constexpr int32_t animation_cs_per_tick = 4;
@@ -88,8 +94,10 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
     for (const auto* path : {&options.trace, &options.state, &options.dump_tables}) {
         if (*path && !check_writable(**path, error)) return false;
     }
-    for (const auto* path : {&options.png, &options.track, &options.animation}) {
-        if (*path && !check_whole_output_writable(**path, error)) return false;
+    for (const auto* path : {&options.png, &options.track, &options.animation, &options.positions.airspace_report}) {
+        if (*path && *path != std::string(standard_output_path) && !check_whole_output_writable(**path, error)) {
+            return false;
+        }
     }
     if (options.frames) {
         std::error_code failed;
@@ -121,6 +129,30 @@ bool finish_track_output(const WholeOutput& track) {
     std::string error;
     if (!finish_track(EarlierTrack::replaced, placed_path, error)) return false;
     return !track.through || put_in_place(track);
+}
+
+// The airspace report, kept by the core as the ticks move the aircraft: on standard output as it
+// goes, or made whole as the track is.
+bool start_airspace_report_output(const std::string& path, WholeOutput& report, std::string& error) {
+    const bool to_standard_output = path == standard_output_path;
+    if (to_standard_output) {
+        files::write_standard_output_in_binary();
+    } else {
+        report = whole_output(path, "airspace" + fs::path(path).extension().string());
+    }
+    std::string removed_stale;
+    const bool started = start_airspace_report(
+        to_standard_output || !report.through ? path : report.made_path, removed_stale, error);
+    if (!removed_stale.empty()) tell_removed_stale(removed_stale);
+    if (started) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+bool finish_airspace_report_output(const WholeOutput& report) {
+    std::string error;
+    if (!finish_airspace_report(error)) return false;
+    return !report.through || put_in_place(report);
 }
 
 // The animation, made in a file beside its place (or of our own, for a link, a pipe or a device)
@@ -208,6 +240,10 @@ private:
         deliver(message::command, control_id);
     }
     void run_tick(int32_t tick);
+    // What the followed receiver has sent, before the tick; what the links and the position source
+    // tell, on standard error.
+    void read_receiver();
+    void tell_position_source();
     // The script went on beyond the end of the run: the user meant something that did not happen.
     void report_undelivered(const Event& first, size_t later, int32_t ticks_run) const;
 
@@ -218,7 +254,23 @@ private:
     bool pictures_written_ = true;
     // A frame could not be written in full (a full disk): the run ends after its tick.
     bool frame_failed_ = false;
+    std::string told_position_source_;
 };
+
+void Run::read_receiver() {
+    links::Told told;
+    read_followed_receiver(told);
+    for (const std::string& line : told) print_error_line(line);
+}
+
+// As a window's title would change: a receiver whose fixes stop and start again, a command that
+// takes over.
+void Run::tell_position_source() {
+    std::string part = position_source_part();
+    if (part == told_position_source_) return;
+    told_position_source_ = std::move(part);
+    if (!told_position_source_.empty()) print_error_line(std::string(position_source_told_prefix) + told_position_source_);
+}
 
 void Run::deliver_event(const Event& event) {
     switch (event.kind) {
@@ -248,7 +300,9 @@ void Run::report_undelivered(const Event& first, size_t later, int32_t ticks_run
 void Run::run_tick(int32_t tick) {
     if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
+    read_receiver();
     deliver(message::timer, tick_timer_id);
+    tell_position_source();
     if (outputs_.state.file != nullptr) write_state_line(outputs_.state.file, tick);
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
@@ -284,8 +338,11 @@ int32_t Run::fly(const std::vector<Event>& events) {
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
             deliver_event(events[next_event++]);
         }
-        // Without the timer and a posted message no further tick would come.
+        tell_position_source();
+        // Without the timer and a posted message no further tick would come; a replay ends with the
+        // tick after its last, which draws nothing.
         if (window_.dialog_result || (!window_.timer_running && window_.posted_timer_messages == 0)) break;
+        if (replay_is_over()) break;
         run_tick(tick);
         ticks_run = tick;
     }
@@ -318,6 +375,13 @@ int run_headless(const HeadlessOptions& given) {
                        &options.track, &options.animation}) {
         if (!place_from_working_folder(*path, error)) return fail(error);
     }
+    std::vector<std::string> problems;
+    links::Told told;
+    bool replay_failed = false;
+    const bool positions_started = start_position_input(options.positions, problems, told, replay_failed, error);
+    for (const std::string& line : problems) print_error_line(line);
+    for (const std::string& line : told) print_error_line(line);
+    if (!positions_started) return fail(error);
     const WorkingFolder start_folder;
     if (options.dir) {
         std::error_code failed;
@@ -330,13 +394,24 @@ int run_headless(const HeadlessOptions& given) {
     if (!outputs.open(error)) return fail(error);
     WholeOutput track;
     if (options.track && !start_track_output(*options.track, track, error)) return fail(error);
+    WholeOutput report;
+    if (options.positions.airspace_report &&
+        !start_airspace_report_output(*options.positions.airspace_report, report, error)) {
+        return fail(error);
+    }
+    choose_logbook(options.positions);
     AnimationOutput animation;
     if (options.animation && !start_animation_output(options, events, animation, error)) return fail(error);
     Run run(options, outputs, options.animation ? &animation : nullptr);
     int32_t status = run.fly(events);
     bool all_written = run.pictures_written();
+    close_followed_receiver();
     if (options.track && !finish_track_output(track)) {
         tell("cannot write " + *options.track);
+        all_written = false;
+    }
+    if (options.positions.airspace_report && !finish_airspace_report_output(report)) {
+        tell("cannot write " + *options.positions.airspace_report);
         all_written = false;
     }
     if (options.animation && !finish_animation_output(animation)) {

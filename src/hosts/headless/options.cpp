@@ -20,7 +20,8 @@ bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
 }
 
 enum HeadlessOption {
-    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, help, version
+    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, replay, follow,
+    airspace, logbook, help, version
 };
 
 constexpr options::Option headless_options[] = {
@@ -39,6 +40,10 @@ constexpr options::Option headless_options[] = {
      "an animated GIF of the flight, 100 times as fast: the pictures of\ntick 1 and of every Nth tick after it"},
     {animation_every, "--animation-every", "", "N", Again::replaces,
      "N for --animation (default: 2, a frame every 80 ms)"},
+    replay_option(replay),
+    follow_option(follow),
+    airspace_report_option(airspace),
+    logbook_option(logbook),
     help_option(help),
     version_option(version),
 };
@@ -55,6 +60,16 @@ std::optional<std::string> HeadlessOptions::* path_of(HeadlessOption option) {
         case track: return &HeadlessOptions::track;
         case animation: return &HeadlessOptions::animation;
         default: return nullptr;
+    }
+}
+
+std::optional<PositionOption> position_option_of(HeadlessOption option) {
+    switch (option) {
+        case replay: return PositionOption::replay;
+        case follow: return PositionOption::follow;
+        case airspace: return PositionOption::report;
+        case logbook: return PositionOption::logbook;
+        default: return std::nullopt;
     }
 }
 
@@ -84,6 +99,10 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             options.*path = value;
             continue;
         }
+        if (const std::optional<PositionOption> position = position_option_of(option)) {
+            if (!take_position_option(*position, value, options.positions, error)) return false;
+            continue;
+        }
         std::optional<int32_t>& count = option == ticks ? options.ticks : options.animation_every;
         if (!parse_count(value, smallest_count(option), count.emplace())) {
             error = std::string(item.option->name) + " needs a whole number of " +
@@ -91,7 +110,7 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             return false;
         }
     }
-    if (!check_track_name(options.track, error)) return false;
+    if (!check_track_name(options.track, error) || !check_position_options(options.positions, error)) return false;
     if (options.animation_every && !options.animation) {
         error = "--animation-every needs --animation";
         return false;
@@ -111,16 +130,17 @@ std::string usage_text() {
            "Options (--name=value is the same as --name value):\n" +
            options::option_lines(headless_options) +
            "\n"
-           "Output paths are relative to the folder the program starts in; the routes of the events,\n"
-           "like the data files, relative to --dir.\n"
+           "Output paths, --replay and --logbook are relative to the folder the program starts in; the\n"
+           "routes of the events, like the data files, relative to --dir.\n"
            "\n"
            "Event commands, delivered after tick TICK - 1 and before tick TICK:\n" +
            event_help_lines() +
            "\n"
            "Exit status:\n"
-           "  0  after a close request, the automatic quit or the end of --ticks\n"
+           "  0  after a close request, the automatic quit, the end of --ticks or of the replay\n"
            "  1  after the ok command\n"
-           "  2  a bad option or events file, or an output that cannot be written\n"
+           "  2  a bad option or events file, an output that cannot be written, a recorded flight that\n"
+           "     gives nothing to fly, or a receiver that cannot be opened\n"
            "  3  logbook entries could not be written (they are printed on standard error)\n";
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/position_input.h"
 
 struct HeadlessOptions {
     std::optional<std::string> dir;
@@ -20,6 +21,7 @@ struct HeadlessOptions {
     std::optional<std::string> track;  // named .igc or .gpx
     std::optional<std::string> animation;
     std::optional<int32_t> animation_every;  // the animation's frames are this many ticks apart
+    PositionOptions positions;  // a replay or a followed receiver, the airspace report, the logbook
 };
 
 // Without --animation-every, the animation shows every second tick.

@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "hosts/common/position_input.h"
 #include "hosts/common/time_control.h"
 #include "hosts/win32/win32_time.h"
 #include "platform/platform.h"
@@ -55,6 +56,7 @@ bool printable(char32_t character) { return character >= 0x20 && character < 0x7
 
 void carry_out(const KeyAction& action) {
     if (const TimeStep* step = std::get_if<TimeStep>(&action)) {
+        if (!takes_time_step(*step)) return;
         take_time_step(*step);
         apply_time_control(key_filter.dialog);
         return;

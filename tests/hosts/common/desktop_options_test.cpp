@@ -140,7 +140,8 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     options.route = "B_tour.txt";
     options.time_factor = 8;
     std::string error;
-    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    std::string caption;
+    ASSERT_TRUE(start_desktop_run(options, "data", error, caption)) << error;
     EXPECT_EQ(fs::current_path(), dir.path() / "data");
     EXPECT_EQ(time_control.factor, 8);
     EXPECT_EQ(options.route, (dir.path() / "B_tour.txt").string());
@@ -150,7 +151,8 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "flight.gpx"));
 
     DesktopOptions none;
-    EXPECT_FALSE(start_desktop_run(none, (dir.path() / "missing").string(), error));
+    EXPECT_FALSE(start_desktop_run(none, (dir.path() / "missing").string(), error, caption));
+    EXPECT_EQ(caption, "simulator_pc");
     EXPECT_EQ(error.rfind("cannot use the data folder " + (dir.path() / "missing").string() + ": ", 0), 0u) << error;
     time_control = {};
     reset_records();
@@ -167,7 +169,8 @@ TEST(DesktopRun, PlacesTheTrackFromAFolderWithALetterBeyondAscii) {
     DesktopOptions options;
     options.track = "flight.igc";
     std::string error;
-    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    std::string caption;
+    ASSERT_TRUE(start_desktop_run(options, "data", error, caption)) << error;
     EXPECT_EQ(finish_desktop_run().error, "");
     EXPECT_TRUE(fs::exists(dir.path() / start / "flight.igc"));
     time_control = {};
