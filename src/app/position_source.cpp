@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/flight_day.h"
 #include "positions/dates.h"
 #include "positions/recorded_flight.h"
 #include "sim/aircraft.h"

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "positions/dates.h"
 #include "positions/nmea_stream.h"
 #include "positions/recorded_fixes.h"
 
@@ -44,10 +43,8 @@ struct PositionSource {
 };
 extern PositionSource position_source;
 
-// The day the flight is flown on (positions/dates.h), whose midnight the clock counts from: day 0
-// for the simulator's own flight, a recorded flight's own day, a followed receiver's from its first
-// dated fix. The tracks and the position stream date their fixes by it.
-extern int64_t flight_day;
+// The flight's day (app/flight_day.h) is a recorded flight's own, a followed receiver's from its
+// first dated fix.
 
 // Before the dialog is created: the run replays the recorded flight of the file at path (named
 // in what is told as shown_name), read here. The problems of its file, at most 20 and a count,

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/position_source.h"
+#include "app/flight_day.h"
 #include "files/files.h"
 #include "positions/places.h"
 #include "positions/track_records.h"

@@ -27,22 +27,6 @@ int32_t add_seconds(int32_t clock_s, int32_t seconds) {
     return static_cast<int32_t>(static_cast<uint32_t>(clock_s) + static_cast<uint32_t>(seconds));
 }
 
-// Each position is kept in its float, its whole degrees and its minutes, which the readouts show
-// and the normalisation builds it again from.
-void place_latitude(AircraftState& a, float latitude) {
-    a.latitude = latitude;
-    a.lat_deg = truncate_to_int32(a.latitude);
-    a.lat_min = static_cast<float>((a.latitude - double(a.lat_deg)) * 60);
-}
-
-void place_longitude(AircraftState& a, float longitude) {
-    a.longitude = longitude;
-    a.lon_deg = truncate_to_int32(a.longitude);
-    a.lon_min = static_cast<float>((a.longitude - double(a.lon_deg)) * 60);
-}
-
-void place_altitude_in_metres(AircraftState& a) { a.altitude_m = static_cast<float>(a.altitude_ft / feet_per_metre); }
-
 }  // namespace
 
 void simulation_step() {
@@ -55,11 +39,16 @@ void simulation_step() {
 void step_to_position(double latitude, double longitude, double altitude_ft, int32_t clock_s) {
     AircraftState& a = aircraft;
     save_previous_position();
+    // Placed as advance_position places the position it has flown to, in the same forms.
     a.clock_s = clock_s;
-    place_latitude(a, static_cast<float>(latitude));
-    place_longitude(a, static_cast<float>(longitude));
+    a.latitude = static_cast<float>(latitude);
+    a.lat_deg = truncate_to_int32(a.latitude);
+    a.lat_min = static_cast<float>((a.latitude - double(a.lat_deg)) * 60);
+    a.longitude = static_cast<float>(longitude);
+    a.lon_deg = truncate_to_int32(a.longitude);
+    a.lon_min = static_cast<float>((a.longitude - double(a.lon_deg)) * 60);
     a.altitude_ft = static_cast<float>(altitude_ft);
-    place_altitude_in_metres(a);
+    a.altitude_m = static_cast<float>(a.altitude_ft / feet_per_metre);
     normalise_position();
     derive_motion();
 }
@@ -73,14 +62,18 @@ void advance_position() {
     AircraftState& a = aircraft;
     a.clock_s = add_seconds(a.clock_s, tick_period_ms / 1000);
 
-    place_latitude(a, static_cast<float>(a.latitude + a.ground_speed_kt / 3600.0 / 60 * trig::cos(double(a.track_rad)) *
-                                                          tick_period_ms / 1000.0));
+    a.latitude = static_cast<float>(a.latitude + a.ground_speed_kt / 3600.0 / 60 * trig::cos(double(a.track_rad)) *
+                                                     tick_period_ms / 1000.0);
+    a.lat_deg = truncate_to_int32(a.latitude);
+    a.lat_min = static_cast<float>((a.latitude - double(a.lat_deg)) * 60);
 
     const double cos_new_latitude = trig::cos(a.latitude * pi_approx / 180);
-    place_longitude(a, static_cast<float>(a.longitude + a.ground_speed_kt / 3600.0 / 60 * trig::sin(double(a.track_rad)) /
-                                                            cos_new_latitude * tick_period_ms / 1000.0));
+    a.longitude = static_cast<float>(a.longitude + a.ground_speed_kt / 3600.0 / 60 * trig::sin(double(a.track_rad)) /
+                                                       cos_new_latitude * tick_period_ms / 1000.0);
+    a.lon_deg = truncate_to_int32(a.longitude);
+    a.lon_min = static_cast<float>((a.longitude - double(a.lon_deg)) * 60);
 
-    place_altitude_in_metres(a);
+    a.altitude_m = static_cast<float>(a.altitude_ft / feet_per_metre);
 }
 
 void normalise_position() {

@@ -6,6 +6,7 @@
 
 #include "app/airspace_report.h"
 #include "app/flight_controls.h"
+#include "app/flight_day.h"
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
 #include "app/position_source.h"
@@ -44,7 +45,7 @@ ViewPoint perspective_point;
 float next_distance_nm = 0;
 ViewPoint corridor_left_end;
 ViewPoint corridor_right_end;
-// app: the main dialog and the tick cycle.
+// app: the main dialog and the tick cycle, the flight's day and the track file.
 platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
