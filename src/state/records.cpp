@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/flight_controls.h"
+#include "app/flight_day.h"
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
 #include "app/tick_cycle.h"
@@ -42,11 +43,12 @@ ViewPoint perspective_point;
 float next_distance_nm = 0;
 ViewPoint corridor_left_end;
 ViewPoint corridor_right_end;
-// app: the main dialog and the tick cycle.
+// app: the main dialog and the tick cycle, the flight's day and the track file.
 platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
+int64_t flight_day = positions::simulated_flight_day;
 Autopilot autopilot;
 TrackLog track_log;
 std::string shown_logbook_notice;
@@ -74,6 +76,7 @@ void reset_records() {
     sky_rect = {};
     ground_rect = {};
     tick_count = 0;
+    flight_day = positions::simulated_flight_day;
     autopilot = {};
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
