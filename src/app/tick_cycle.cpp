@@ -1,6 +1,7 @@
 #include "app/tick_cycle.h"
 
 #include "app/logbook_notice.h"
+#include "app/position_stream.h"
 #include "app/track_file.h"
 #include "data/route.h"
 #include "layers/aircraft_symbol.h"
@@ -42,6 +43,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
 
     simulation_step();
     add_track_fix();
+    make_stream_fixes();
 
     set_colour(colour::sky);
     fill_rectangle(sky_rect);

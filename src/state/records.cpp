@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "app/flight_controls.h"
+#include "app/flight_day.h"
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
+#include "app/position_stream.h"
 #include "app/tick_cycle.h"
 #include "app/track_file.h"
 #include "data/route.h"
@@ -42,13 +44,15 @@ ViewPoint perspective_point;
 float next_distance_nm = 0;
 ViewPoint corridor_left_end;
 ViewPoint corridor_right_end;
-// app: the main dialog and the tick cycle.
+// app: the main dialog and the tick cycle, the flight's day, the track file and the position stream.
 platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
+int64_t flight_day = positions::simulated_flight_day;
 Autopilot autopilot;
 TrackLog track_log;
+PositionStream position_stream;
 std::string shown_logbook_notice;
 std::string named_data_folder;
 
@@ -74,9 +78,11 @@ void reset_records() {
     sky_rect = {};
     ground_rect = {};
     tick_count = 0;
+    flight_day = positions::simulated_flight_day;
     autopilot = {};
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
+    position_stream = {};
     shown_logbook_notice.clear();
     named_data_folder.clear();
 }
