@@ -3,6 +3,7 @@
 #include "app/airspace_report.h"
 #include "app/logbook_notice.h"
 #include "app/position_source.h"
+#include "app/position_stream.h"
 #include "app/track_file.h"
 #include "data/route.h"
 #include "layers/aircraft_symbol.h"
@@ -50,6 +51,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     }
     step_aircraft();
     add_track_fix();
+    make_stream_fixes();
     report_airspace();
 
     set_colour(colour::sky);

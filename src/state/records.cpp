@@ -10,6 +10,7 @@
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
 #include "app/position_source.h"
+#include "app/position_stream.h"
 #include "app/tick_cycle.h"
 #include "app/track_file.h"
 #include "data/route.h"
@@ -45,7 +46,8 @@ ViewPoint perspective_point;
 float next_distance_nm = 0;
 ViewPoint corridor_left_end;
 ViewPoint corridor_right_end;
-// app: the main dialog and the tick cycle, the flight's day and the track file.
+// app: the main dialog and the tick cycle, the flight's day, the track file, the position stream, the
+// position source and the airspace report.
 platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
@@ -53,6 +55,7 @@ int32_t tick_count = 0;
 int64_t flight_day = positions::simulated_flight_day;
 Autopilot autopilot;
 TrackLog track_log;
+PositionStream position_stream;
 PositionSource position_source;
 AirspaceReport airspace_report;
 std::string shown_logbook_notice;
@@ -84,6 +87,7 @@ void reset_records() {
     autopilot = {};
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
+    position_stream = {};
     position_source = {};
     if (airspace_report.file != nullptr && airspace_report.file != stdout) std::fclose(airspace_report.file);
     airspace_report = {};

@@ -21,6 +21,7 @@ struct HeadlessOptions {
     std::optional<std::string> track;  // named .igc or .gpx
     std::optional<std::string> animation;
     std::optional<int32_t> animation_every;  // the animation's frames are this many ticks apart
+    std::optional<int32_t> time_factor;  // paced in real time, a tick every 4 s / N, instead of the virtual clock
     PositionOptions positions;  // a replay or a followed receiver, the airspace report, the logbook
 };
 
