@@ -98,16 +98,14 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
             case version: request = ProgramRequest::version; return true;
         }
     }
-    if (!check_track_name(options.track, error) || !check_position_options(options.positions, error)) return false;
+    if (!check_track_name(options.track, error) ||
+        !check_position_options(options.positions, options.time_factor, error)) {
+        return false;
+    }
     const char* flown_from_outside = options.positions.replay ? "--replay" : options.positions.follow ? "--follow" : nullptr;
     if (options.autopilot && flown_from_outside) {
         error = std::string("--autopilot cannot be given with ") + flown_from_outside +
                 ": the positions come from outside until a command takes over";
-        return false;
-    }
-    if (options.positions.follow && options.time_factor != 1) {
-        error = "--time-factor cannot be " + std::to_string(options.time_factor) +
-                " with --follow: a live receiver is followed as it flies, at 4 s a tick";
         return false;
     }
     if (options.user_data && options.dir) {

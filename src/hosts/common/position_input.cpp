@@ -43,9 +43,14 @@ bool take_position_option(PositionOption option, const std::string& value, Posit
     return false;
 }
 
-bool check_position_options(const PositionOptions& positions, std::string& error) {
+bool check_position_options(const PositionOptions& positions, int32_t time_factor, std::string& error) {
     if (positions.replay && positions.follow) {
         error = "--replay and --follow cannot both be given: the positions come from one of them";
+        return false;
+    }
+    if (positions.follow && time_factor != 1) {
+        error = "--time-factor cannot be " + std::to_string(time_factor) +
+                " with --follow: a live receiver is followed as it flies, at 4 s a tick";
         return false;
     }
     return true;

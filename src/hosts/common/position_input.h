@@ -49,8 +49,9 @@ enum class PositionOption { replay, follow, report, logbook };
 bool take_position_option(PositionOption option, const std::string& value, PositionOptions& positions,
                           std::string& error);
 
-// What the options ask together: a replay and a followed receiver are not both flown.
-bool check_position_options(const PositionOptions& positions, std::string& error);
+// What the options ask together: a replay and a followed receiver are not both flown, and a
+// receiver is followed at the time factor 1, as it flies.
+bool check_position_options(const PositionOptions& positions, int32_t time_factor, std::string& error);
 
 // Before the program enters its data folder: the files given are placed from the folder it starts
 // in, then the recorded flight is read (the problems of its file, at most 20 and a count, added to

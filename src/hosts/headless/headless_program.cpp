@@ -379,7 +379,6 @@ int32_t Run::fly(const std::vector<Event>& events) {
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
             deliver_event(events[next_event++]);
         }
-        tell_position_source();
         // Without the timer and a posted message no further tick would come; a replay ends with the
         // tick after its last, which draws nothing.
         if (window_.dialog_result || (!window_.timer_running && window_.posted_timer_messages == 0)) break;

@@ -116,7 +116,12 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             return false;
         }
     }
-    if (!check_track_name(options.track, error) || !check_position_options(options.positions, error)) return false;
+    if (!check_track_name(options.track, error) ||
+        !check_position_options(options.positions, options.time_factor.value_or(1), error)) {
+        return false;
+    }
+    // A live receiver is followed in real time, as it flies.
+    if (options.positions.follow) options.time_factor = 1;
     if (options.animation_every && !options.animation) {
         error = "--animation-every needs --animation";
         return false;
