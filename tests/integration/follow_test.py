@@ -12,6 +12,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -235,8 +236,10 @@ def case_gpsd(tools, work):
     with open(log, "w", newline="") as nmea:
         nmea.write("".join(fix_sentences(k) for k in range(200)))
     port = free_port()
+    # A session of its own, so that the gpsd it starts goes with it.
     fake = subprocess.Popen(["gpsfake", "-q", "-1", "-c", "0.25", "-P", str(port), log], cwd=work,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
     try:
         deadline = time.monotonic() + 30
         while True:
@@ -249,7 +252,10 @@ def case_gpsd(tools, work):
         program = Program(tools, work, "--follow", f"gpsd:127.0.0.1:{port}", "--ticks", "4")
         states = program.finish(40)
     finally:
-        fake.terminate()
+        try:
+            os.killpg(fake.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         fake.wait(10)
     taken = fixes_taken(states)
     check_followed(states, taken, 4)
