@@ -4,7 +4,7 @@ test's own on loopback: a TCP server that pauses, goes away and comes back; NMEA
 command that takes over; a serial line that socat makes of a pair of pseudo-terminals; and a private
 gpsd that gpsfake feeds a log, on a port the system chose free. Each case runs a few ticks only.
 
-usage: follow_test.py CASE --headless PROGRAM --fixture DATA_DIR
+usage: follow_test.py CASE --headless [WINE] PROGRAM --fixture DATA_DIR
        follow_test.py --list
 """
 
@@ -74,15 +74,15 @@ class Program:
     def __init__(self, tools, work, *arguments):
         self.work = work
         self.lines = []
-        self.process = subprocess.Popen([tools.headless, "--dir", os.path.join(work, "data"), "--state", "state.jsonl",
-                                         *arguments], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([*tools.headless, "--dir", "data", "--state", "state.jsonl", *arguments], cwd=work,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
     def _read(self):
         for line in self.process.stderr:
-            self.lines.append(line.rstrip("\n"))
+            self.lines.append(line.rstrip("\r\n"))
 
     def told(self, start, timeout_s=10):
         deadline = time.monotonic() + timeout_s
@@ -117,12 +117,17 @@ def check_followed(states, taken, ticks):
     check(numbers == sorted(numbers) and len(set(numbers)) == len(numbers), f"the fixes taken go back: {taken}")
     first = taken.index(numbers[0]) if numbers else None
     check(first is not None and states[first]["ground_speed_kt"] == 0, f"the first fix does not stand: {states}")
+    # A tick of a fix takes its time, unless dead reckoning took the clock further before it: the
+    # clock never goes back.
+    clock = None
     for state, number in zip(states, taken):
         if number is not None:
-            check(state["clock_s"] == 12 * 3600 + number and state["longitude"] == 15,
+            expected = 12 * 3600 + number if clock is None or state is states[first] else max(12 * 3600 + number, clock)
+            check(state["clock_s"] == expected and state["longitude"] == 15,
                   f"tick {state['tick']} is not at its fix {number}: {state}")
-    for before, after in zip(states, states[1:]):
-        check(after["clock_s"] >= before["clock_s"], f"the clock went back: {before} then {after}")
+        check(clock is None or state["clock_s"] >= clock or state is states[first],
+              f"the clock went back at tick {state['tick']}: {state}")
+        clock = state["clock_s"]
 
 
 def case_tcp(tools, work):
@@ -133,11 +138,12 @@ def case_tcp(tools, work):
     server.listen(2)
     server.settimeout(30)
     port = server.getsockname()[1]
-    started = time.monotonic()
     program = Program(tools, work, "--follow", f"tcp:127.0.0.1:{port}", "--ticks", "7")
 
     def serve():
+        # The first tick follows the connection at once; the times are counted from it.
         client, _ = server.accept()
+        started = time.monotonic()
         k = 0
         while time.monotonic() - started < 5:
             client.sendall(fix_sentences(k).encode())
@@ -271,7 +277,7 @@ def main():
         return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--headless", required=True)
+    parser.add_argument("--headless", required=True, nargs="+", help="the program, or Wine and the program")
     parser.add_argument("--fixture", required=True)
     tools = parser.parse_args()
     work = tempfile.mkdtemp(prefix=f"simpc-follow-{tools.case}-")
