@@ -984,6 +984,10 @@ def scenario_follow_gpsd(tools, name):
             start_with(session, ["--follow", source, "--track", "followed.igc"])
             window = session.wait_window(re.escape(MAIN_TITLE) + ".*")
             wait_for("the title to say that gpsd is followed", lambda: session.title(window) == following, 10, 0.2)
+            # The time runs as the receiver flies: ] and [ do nothing.
+            session.keys(window, "bracketright", "bracketright", "bracketleft")
+            time.sleep(0.3)
+            check(session.title(window) == following, f"a time step changed the title to {session.title(window)!r}")
             wait_for("the title to tell since when there is no fix",
                      lambda: re.fullmatch(no_fix.format(""), session.title(window)), 30, 0.2)
             stop_gpsfake(fake)

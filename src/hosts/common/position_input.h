@@ -40,7 +40,7 @@ constexpr options::Option airspace_report_option(int id) {
 }
 constexpr options::Option logbook_option(int id) {
     return {id, "--logbook", "", "FILE", options::Again::replaces,
-            "the take-offs and landings in FILE instead of logbook.txt,\nor nowhere for none"};
+            "the take-offs and landings in FILE instead of logbook.txt;\nnone writes them nowhere"};
 }
 
 enum class PositionOption { replay, follow, report, logbook };

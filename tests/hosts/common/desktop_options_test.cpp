@@ -23,6 +23,26 @@ struct RefusedLine {
     std::string error;
 };
 
+TEST(DesktopCommandLine, TakesThePositionsFromOutsideTheReportAndTheLogbook) {
+    DesktopOptions options;
+    ProgramRequest request = ProgramRequest::help;
+    std::string error;
+    ASSERT_TRUE(parse_desktop_command_line({"--replay=flight.igc", "--airspace-report", "-", "--logbook", "none",
+                                            "--time-factor", "64"},
+                                           false, options, request, error))
+        << error;
+    EXPECT_EQ(options.positions.replay, "flight.igc");
+    EXPECT_EQ(options.positions.airspace_report, "-");
+    EXPECT_EQ(options.positions.logbook, "none");
+    EXPECT_FALSE(options.positions.follow);
+    DesktopOptions followed;
+    ASSERT_TRUE(parse_desktop_command_line({"--follow", "serial:/dev/ttyUSB0:9600"}, false, followed, request, error))
+        << error;
+    ASSERT_TRUE(followed.positions.follow);
+    EXPECT_EQ(followed.positions.follow->kind, links::SourceKind::serial);
+    EXPECT_EQ(followed.positions.follow->baud, 9600);
+}
+
 TEST(DesktopCommandLine, TakesEveryOptionInBothFormsAndTheDataFolder) {
     DesktopOptions options;
     ProgramRequest request = ProgramRequest::help;
@@ -75,6 +95,16 @@ TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
         {{"--auto"}, "unknown option --auto"},  // no abbreviation
         {{"--user-data"}, "unknown option --user-data"},  // where the program has no such folder
         {{"one", "two"}, "unexpected argument 'two': the data folder is one"},
+        {{"--replay", "flight.igc", "--follow", "udp:0"},
+         "--replay and --follow cannot both be given: the positions come from one of them"},
+        {{"--replay", "flight.igc", "--autopilot"},
+         "--autopilot cannot be given with --replay: the positions come from outside until a command takes over"},
+        {{"--autopilot", "--follow", "gpsd:localhost:2947"},
+         "--autopilot cannot be given with --follow: the positions come from outside until a command takes over"},
+        {{"--follow", "udp:10110", "--time-factor", "4"},
+         "--time-factor cannot be 4 with --follow: a live receiver is followed as it flies, at 4 s a tick"},
+        {{"--follow", "tcp:nowhere"}, "--follow 'tcp:nowhere': a port follows the host, as tcp:HOST:PORT ([::1]:PORT)"},
+        {{"--replay"}, "--replay needs a value"},
     };
     for (const RefusedLine& refused : cases) {
         DesktopOptions options;
