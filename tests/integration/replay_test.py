@@ -409,6 +409,36 @@ def case_logbook_elsewhere(tools, run):
     check(not os.path.exists(os.path.join(data, "logbook.txt")), "the data folder's logbook was written")
 
 
+def case_season(tools, run):
+    """A season of flights, one report each, as the README's shell loop checks them: each report is
+    the one worked out here from its flight's state lines; a file that gives nothing to fly stops
+    only itself; the logbook is left alone."""
+    data = run.data(tools.demo, "airspace")
+    os.makedirs(os.path.join(run.work, "season"))
+    os.makedirs(os.path.join(run.work, "reports"))
+    for name in ("five_hours.igc", "short.igc"):
+        shutil.copy(os.path.join(tools.fixtures, name), os.path.join(run.work, "season", name))
+    with open(os.path.join(run.work, "season", "empty.igc"), "w") as empty:
+        empty.write("HFDTE140603\n")
+    loop = ('for flight in season/*.igc; do "$0" --dir airspace --replay "$flight" --airspace-report '
+            '"reports/$(basename "$flight" .igc).csv" --logbook none; done')
+    result = subprocess.run(["bash", "-c", loop, tools.headless], cwd=run.work, capture_output=True, text=True,
+                            timeout=120)
+    check("simulator_pc_headless: season/empty.igc: nothing to fly: no B record that reads in this IGC file" in
+          result.stderr.splitlines(), f"the loop tells {result.stderr!r}")
+    check(sorted(os.listdir(os.path.join(run.work, "reports"))) == ["five_hours.csv", "short.csv"],
+          f"the reports are {os.listdir(os.path.join(run.work, 'reports'))}")
+    zones = read_zones(os.path.join(data, "zones.txt"))
+    for name in ("five_hours", "short"):
+        status, _, err = run.headless("--dir", data, "--replay", f"season/{name}.igc", "--state", "state.jsonl",
+                                      "--logbook", "none")
+        check(status == 0, f"{name}: {err}")
+        with open(os.path.join(run.work, "reports", name + ".csv"), newline="") as report:
+            check(report.read().split("\n")[:-1] == expected_report(zones, run.states("state.jsonl")),
+                  f"the report of {name} is not the one worked out here")
+    check(not os.path.exists(os.path.join(data, "logbook.txt")), "the season was written into the logbook")
+
+
 CASES = {
     "five_hours": case_five_hours,
     "zones_crossed": case_zones_crossed,
@@ -416,6 +446,7 @@ CASES = {
     "track_read_back": case_track_read_back,
     "bad_files": case_bad_files,
     "logbook_elsewhere": case_logbook_elsewhere,
+    "season": case_season,
 }
 
 
