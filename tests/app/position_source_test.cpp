@@ -14,6 +14,7 @@
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
 #include "sim/flight_phase.h"
+#include "support/nmea_sentence.h"
 
 namespace {
 
@@ -136,10 +137,7 @@ TEST_F(ReplayTest, ATurnOfThePilotTakesOverAndTheAircraftFliesOnByDeadReckoning)
     EXPECT_EQ(position_source_notice(), "taken over from the replay");
     EXPECT_LT(aircraft.track_rad, track_before);
     // Where dead reckoning takes it from here, on the track turned left.
-    const AircraftState saved = aircraft;
-    simulation_step();
-    const AircraftState flown = aircraft;
-    aircraft = saved;
+    const AircraftState flown = state_after(aircraft, tick_period_ms);
     tick();
     EXPECT_EQ(aircraft.latitude, flown.latitude);
     EXPECT_EQ(aircraft.longitude, flown.longitude);
@@ -172,23 +170,14 @@ TEST_F(ReplayTest, ZoomAndTheAutopilotsOwnPressesNeverTakeOver) {
     EXPECT_EQ(aircraft.longitude, normalised(at.longitude));
 }
 
-// NMEA sentences as a receiver sends them, each with its checksum.
-std::string sentence(const std::string& body) {
-    unsigned checksum = 0;
-    for (const char c : body) checksum ^= static_cast<unsigned char>(c);
-    char end[8];
-    std::snprintf(end, sizeof end, "*%02X\r\n", checksum);
-    return "$" + body + end;
-}
-
 std::string fix_at(const std::string& time, const std::string& latitude, const std::string& longitude,
                    const std::string& date = "140603", const std::string& altitude_m = "") {
     std::string sentences;
     if (!altitude_m.empty()) {
-        sentences += sentence("GPGGA," + time + "," + latitude + "," + longitude + ",1,08,1.0," + altitude_m +
+        sentences += nmea_sentence("GPGGA," + time + "," + latitude + "," + longitude + ",1,08,1.0," + altitude_m +
                               ",M,0.0,M,,");
     }
-    return sentences + sentence("GPRMC," + time + ",A," + latitude + "," + longitude + ",90.0,90.0," + date + ",,,A");
+    return sentences + nmea_sentence("GPRMC," + time + ",A," + latitude + "," + longitude + ",90.0,90.0," + date + ",,,A");
 }
 
 class FollowTest : public DialogTest {
@@ -237,10 +226,7 @@ TEST_F(FollowTest, WithoutANewFixTheAircraftDeadReckonsAndTheClockNeverGoesBack)
     hand_arrived_stream(fix_at("093004.00", "5824.020,N", "01530.000,E"));
     tick();
     // No fix: dead reckoning at the speed and track the last step gave, the clock on by 4 s.
-    const AircraftState saved = aircraft;
-    simulation_step();
-    const AircraftState reckoned = aircraft;
-    aircraft = saved;
+    const AircraftState reckoned = state_after(aircraft, tick_period_ms);
     tick();
     EXPECT_EQ(aircraft.latitude, reckoned.latitude);
     EXPECT_EQ(aircraft.clock_s, 34208);
@@ -269,7 +255,7 @@ TEST_F(FollowTest, AFlightAcrossTheDateLineAndMidnightGoesOnTheShorterWay) {
     EXPECT_EQ(aircraft.clock_s, 86402);
     EXPECT_NEAR(aircraft.ground_speed_kt, 18, 1);  // floats 0.00002 degrees apart near 180
     // A fix without its date on the day after: the time of day goes on into the next day too.
-    hand_arrived_stream(sentence("GPRMC,000006.00,A,0000.000,N,17959.970,W,1.0,90.0,,,,A"));
+    hand_arrived_stream(nmea_sentence("GPRMC,000006.00,A,0000.000,N,17959.970,W,1.0,90.0,,,,A"));
     tick();
     EXPECT_EQ(aircraft.clock_s, 86406);
 }

@@ -21,6 +21,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop import (BLACK, BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE,  # noqa: E402
                      ROUTE_ERROR, SKY, TICK_S, WHITE, Failure, Flight, HeadlessFlight, Session, check,
                      run_scenarios, wait_for)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "positions"))
+from make_flights import sentence  # noqa: E402
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
 ROUTE = (0, 91, 36, 111)
@@ -919,13 +921,6 @@ def scenario_replay_ended(tools, name):
         no_toolkit_complaints(session)
 
 
-def nmea_sentence(body):
-    checksum = 0
-    for c in body:
-        checksum ^= ord(c)
-    return "$%s*%02X\r\n" % (body, checksum)
-
-
 def receiver_log(first, count):
     """A receiver's log: fix k at 12:00:00 + k s, northward from 57.7 N 11.9 E."""
     sentences = []
@@ -933,7 +928,7 @@ def receiver_log(first, count):
         seconds = 12 * 3600 + k
         time_of_day = "%02d%02d%02d.00" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
         position = "57%07.4f,N,01154.0000,E" % (42 + 0.01 * k)
-        sentences.append(nmea_sentence(f"GPRMC,{time_of_day},A,{position},36.0,0.0,140603,,,A"))
+        sentences.append(sentence(f"GPRMC,{time_of_day},A,{position},36.0,0.0,140603,,,A"))
     return "".join(sentences)
 
 

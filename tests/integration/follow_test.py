@@ -8,47 +8,22 @@ usage: follow_test.py CASE --headless [WINE] PROGRAM --fixture DATA_DIR
        follow_test.py --list
 """
 
-import argparse
 import json
 import os
 import shutil
 import signal
 import socket
-import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
+from flight_checks import Failure, check, f32, in_state, run_cases
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "positions"))
+from make_flights import sentence  # noqa: E402
+
 TICK_S = 4.0
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def f32(value):
-    return struct.unpack("f", struct.pack("f", value))[0]
-
-
-def in_state(degrees):
-    """A position as the state holds it after the step: its float, whole degrees and minutes, back."""
-    value = f32(degrees)
-    whole = int(value)
-    return f32(f32((value - whole) * 60) / 60 + whole)
-
-
-def sentence(body):
-    checksum = 0
-    for c in body:
-        checksum ^= ord(c)
-    return "$%s*%02X\r\n" % (body, checksum)
 
 
 # The receiver's flight: fix k at 12:00:00 + k s, northward from 58 N 15 E at about 43 kt, 300 m up.
@@ -272,24 +247,11 @@ CASES = {"tcp": case_tcp, "udp": case_udp, "serial": case_serial, "gpsd": case_g
 
 
 def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(CASES))
-        return 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--headless", required=True, nargs="+", help="the program, or Wine and the program")
-    parser.add_argument("--fixture", required=True)
-    tools = parser.parse_args()
-    work = tempfile.mkdtemp(prefix=f"simpc-follow-{tools.case}-")
-    shutil.copytree(tools.fixture, os.path.join(work, "data"))
-    try:
-        CASES[tools.case](tools, work)
-    except Failure as failure:
-        print(f"FAILED {tools.case}: {failure}\nthe files are kept in {work}", file=sys.stderr)
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print(f"passed {tools.case}")
-    return 0
+    def add_arguments(parser):
+        parser.add_argument("--headless", required=True, nargs="+", help="the program, or Wine and the program")
+        parser.add_argument("--fixture", required=True)
+    return run_cases(CASES, add_arguments,
+                     lambda tools, work: shutil.copytree(tools.fixture, os.path.join(work, "data")))
 
 
 if __name__ == "__main__":

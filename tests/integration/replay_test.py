@@ -10,39 +10,21 @@ usage: replay_test.py CASE --headless PROGRAM --fixtures POSITIONS_FIXTURES --zo
        replay_test.py --list
 """
 
-import argparse
 import bisect
 import json
 import math
 import os
 import shutil
-import struct
 import subprocess
 import sys
-import tempfile
+
+from flight_checks import check, f32, in_state, run_cases
 
 TICK_S = 4
 FEET_PER_METRE_IN_STATE = 3.278  # the state's metre form, as the simulator keeps it
 METRES_PER_FOOT = 0.3048
-TICK_HOURS = None  # the float 0.0011111111, set below
+TICK_HOURS = f32(0.0011111111)  # the tick's length in hours, as the ground speed is measured with
 NEXT_DAY_S = 43200
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def f32(value):
-    """The float nearest to the double, as C++ stores one."""
-    return struct.unpack("f", struct.pack("f", value))[0]
-
-
-TICK_HOURS = f32(0.0011111111)
 
 
 # ---- An IGC file, read here -----------------------------------------------------------------
@@ -95,14 +77,6 @@ def position_at(fixes, times, clock):
     (t_a, *a), (t_b, *b) = fixes[later - 1], fixes[later]
     share = (clock - t_a) / (t_b - t_a)
     return tuple(x + (y - x) * share for x, y in zip(a, b))
-
-
-def in_state(degrees):
-    """A position as the state holds it after the step: its float, whole degrees and minutes, back."""
-    value = f32(degrees)
-    whole = int(value)
-    minutes = f32((value - whole) * 60)
-    return f32(minutes / 60 + whole)
 
 
 def altitude_in_state(feet):
@@ -451,25 +425,13 @@ CASES = {
 
 
 def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(CASES))
-        return 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--fixtures", required=True)
-    parser.add_argument("--zones", required=True)
-    parser.add_argument("--demo", required=True)
-    tools = parser.parse_args()
-    work = tempfile.mkdtemp(prefix=f"simpc-replay-{tools.case}-")
-    try:
-        CASES[tools.case](tools, Run(tools, work))
-    except Failure as failure:
-        print(f"FAILED {tools.case}: {failure}\nthe files are kept in {work}", file=sys.stderr)
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print(f"passed {tools.case}")
-    return 0
+    def add_arguments(parser):
+        parser.add_argument("--headless", required=True)
+        parser.add_argument("--fixtures", required=True)
+        parser.add_argument("--zones", required=True)
+        parser.add_argument("--demo", required=True)
+    return run_cases({name: lambda tools, work, case=case: case(tools, Run(tools, work)) for name, case in CASES.items()},
+                     add_arguments)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
 from desktop import (BLACK, BLUE, CHOOSER_TITLE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY,  # noqa: E402
                      Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "positions"))
+from make_flights import sentence  # noqa: E402
 
 # Inside the sky and the ground of every tick, whatever the data files hold.
 SKY_PROBE = (60, 14)
@@ -561,13 +563,6 @@ def scenario_replay(tools, name):
         check(b"\r" not in report and b",enter,FIELD_CTR," in report, f"the report holds {report!r}")
 
 
-def nmea_sentence(body):
-    checksum = 0
-    for c in body:
-        checksum ^= ord(c)
-    return "$%s*%02X\r\n" % (body, checksum)
-
-
 def scenario_follow_tcp(tools, name):
     """A receiver's TCP server of the test's own, on loopback, followed tick by tick at 4 s a tick:
     the title tells that it is followed, since when there is no fix while it pauses, and that it is
@@ -594,7 +589,7 @@ def scenario_follow_tcp(tools, name):
                 position = "57%07.4f,N,01154.0000,E" % (42 + 0.01 * k)
                 time_of_day = "%02d%02d%02d.00" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
                 try:
-                    client.sendall(nmea_sentence(f"GPRMC,{time_of_day},A,{position},36.0,0.0,140603,,,A").encode())
+                    client.sendall(sentence(f"GPRMC,{time_of_day},A,{position},36.0,0.0,140603,,,A").encode())
                 except OSError:
                     break
                 time.sleep(0.5)

@@ -113,16 +113,24 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
     return true;
 }
 
-// The track is kept by the core as the ticks move the aircraft; for a link, a pipe or a device it
-// is kept in a file of our own and copied through at the end.
-bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
-    track = whole_output(path, "track" + fs::path(path).extension().string());
+// An output that the core keeps as the ticks go (the track, the airspace report), started at its
+// place; for a link, a pipe or a device it is kept in a file of our own and copied through at the
+// end.
+using CoreOutputStart = bool (*)(const std::string& path, std::string& removed_stale, std::string& error);
+
+bool start_core_output(const std::string& path, const std::string& own_name, CoreOutputStart start,
+                       WholeOutput& output, std::string& error) {
+    output = whole_output(path, own_name);
     std::string removed_stale;
-    const bool started = start_track(track.through ? track.made_path : track.path, removed_stale, error);
+    const bool started = start(output.through ? output.made_path : output.path, removed_stale, error);
     if (!removed_stale.empty()) tell_removed_stale(removed_stale);
     if (started) return true;
     error = "cannot write " + path;
     return false;
+}
+
+bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
+    return start_core_output(path, "track" + fs::path(path).extension().string(), start_track, track, error);
 }
 
 // A batch tool's output: the track replaces the file of its name.
@@ -133,22 +141,15 @@ bool finish_track_output(const WholeOutput& track) {
     return !track.through || put_in_place(track);
 }
 
-// The airspace report, kept by the core as the ticks move the aircraft: on standard output as it
-// goes, or made whole as the track is.
+// The airspace report: on standard output as it goes, or made whole as the track is.
 bool start_airspace_report_output(const std::string& path, WholeOutput& report, std::string& error) {
-    const bool to_standard_output = path == standard_output_path;
-    if (to_standard_output) {
-        files::write_standard_output_in_binary();
-    } else {
-        report = whole_output(path, "airspace" + fs::path(path).extension().string());
+    if (path != standard_output_path) {
+        return start_core_output(path, "airspace" + fs::path(path).extension().string(), start_airspace_report, report,
+                                 error);
     }
+    files::write_standard_output_in_binary();
     std::string removed_stale;
-    const bool started = start_airspace_report(
-        to_standard_output || !report.through ? path : report.made_path, removed_stale, error);
-    if (!removed_stale.empty()) tell_removed_stale(removed_stale);
-    if (started) return true;
-    error = "cannot write " + path;
-    return false;
+    return start_airspace_report(path, removed_stale, error);
 }
 
 bool finish_airspace_report_output(const WholeOutput& report) {
