@@ -59,17 +59,18 @@ double continuous_longitude(double longitude) {
     return std::isfinite(turns) ? longitude + 360 * turns : longitude;
 }
 
-// The first fix places the aircraft where the receiver is, standing: the step from there to there.
+// The first fix places the aircraft where the receiver is, in the step's forms, and standing: the
+// motion derived from there to there, not from where dead reckoning had it.
 void place_at_first_fix(const positions::LiveFix& fix) {
     FollowedFixes& followed = position_source.followed;
     followed.dated = fix.day.has_value();
     if (fix.day) flight_day = *fix.day;
     followed.last_time_s = double(fix.time.whole_s) + fix.time.fraction;
     followed.placed = true;
-    aircraft.latitude = static_cast<float>(fix.latitude);
-    aircraft.longitude = static_cast<float>(fix.longitude);
     const double altitude_ft = fix.altitude_ft.value_or(aircraft.altitude_ft);
     step_to_position(fix.latitude, fix.longitude, altitude_ft, static_cast<int32_t>(fix.time.whole_s));
+    save_previous_position();
+    derive_motion();
 }
 
 // A later fix: taken when it moves the time on, and the clock never goes back.
