@@ -109,6 +109,20 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
     EXPECT_EQ(csv_field(""), "");
 }
 
+TEST(AirspaceReportFile, OneThatCannotBePutInPlaceIsToldAndLeavesNothing) {
+    reset_records();
+    const ScratchDir dir;
+    std::string removed;
+    std::string error;
+    ASSERT_TRUE(start_airspace_report("flight.csv", removed, error)) << error;
+    fs::create_directory("flight.csv");  // made in its place during the run
+    EXPECT_FALSE(finish_airspace_report(error));
+    EXPECT_EQ(error, "cannot write flight.csv");
+    EXPECT_EQ(airspace_report.file, nullptr);
+    EXPECT_TRUE(fs::is_directory("flight.csv"));
+    EXPECT_FALSE(fs::exists(files::own_temporary_path("flight.csv")));
+}
+
 TEST(AirspaceReportFile, OneThatCannotBeMadeIsTold) {
     reset_records();
     const ScratchDir dir;

@@ -99,7 +99,7 @@ TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
          "--replay and --follow cannot both be given: the positions come from one of them"},
         {{"--replay", "flight.igc", "--autopilot"},
          "--autopilot cannot be given with --replay: the positions come from outside until a command takes over"},
-        {{"--autopilot", "--follow", "gpsd:localhost:2947"},
+        {{"--autopilot", "--follow", "tcp:localhost:4000"},
          "--autopilot cannot be given with --follow: the positions come from outside until a command takes over"},
         {{"--follow", "udp:10110", "--time-factor", "4"},
          "--time-factor cannot be 4 with --follow: a live receiver is followed as it flies, at 4 s a tick"},
