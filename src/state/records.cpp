@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/commands.h"
 #include "app/flight_controls.h"
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
@@ -48,6 +49,7 @@ platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
 Autopilot autopilot;
+bool airspace_info_shown = false;
 TrackLog track_log;
 std::string shown_logbook_notice;
 std::string named_data_folder;
@@ -75,6 +77,7 @@ void reset_records() {
     ground_rect = {};
     tick_count = 0;
     autopilot = {};
+    airspace_info_shown = false;
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
     shown_logbook_notice.clear();
