@@ -113,6 +113,27 @@ void resize_surface(platform::Surface* surface, int32_t width, int32_t height) {
     forget_row_fills(*surface);
 }
 
+void enlarge_into(const platform::Surface* from, int32_t scale, platform::Surface* into) {
+    if (from == nullptr || into == nullptr || scale < 1) return;
+    const auto width = static_cast<std::size_t>(from->width) * static_cast<std::size_t>(scale);
+    const auto height = static_cast<std::size_t>(from->height) * static_cast<std::size_t>(scale);
+    into->width = static_cast<int32_t>(width);
+    into->height = static_cast<int32_t>(height);
+    into->pixels.resize(width * height);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(from->height); ++row) {
+        const auto source = from->pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(from->width));
+        auto target = into->pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(scale) * width);
+        for (auto pixel = source; pixel != source + from->width; ++pixel) target = std::fill_n(target, scale, *pixel);
+        // The other rows of the square are the first one again.
+        const auto first = into->pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(scale) * width);
+        for (int32_t copy = 1; copy < scale; ++copy) {
+            std::copy(first, first + static_cast<std::ptrdiff_t>(width),
+                      first + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(copy)));
+        }
+    }
+    forget_row_fills(*into);
+}
+
 int32_t surface_width(const platform::Surface* surface) { return surface == nullptr ? 0 : surface->width; }
 
 int32_t surface_height(const platform::Surface* surface) { return surface == nullptr ? 0 : surface->height; }

@@ -20,7 +20,8 @@ bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
 }
 
 enum HeadlessOption {
-    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, help, version
+    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, scale, help,
+    version
 };
 
 constexpr options::Option headless_options[] = {
@@ -39,6 +40,9 @@ constexpr options::Option headless_options[] = {
      "an animated GIF of the flight, 100 times as fast: the pictures of\ntick 1 and of every Nth tick after it"},
     {animation_every, "--animation-every", "", "N", Again::replaces,
      "N for --animation (default: 2, a frame every 80 ms)"},
+    {scale, "--scale", "", "N", Again::replaces,
+     "the pictures of --png, --frames and --animation N times as large, each\npixel a square of N x N, "
+     "as the window shows them: 1 to 8 (default 1)"},
     help_option(help),
     version_option(version),
 };
@@ -82,6 +86,15 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
         const std::string& value = item.values.front();
         if (const auto path = path_of(option)) {
             options.*path = value;
+            continue;
+        }
+        if (option == scale) {
+            int32_t& factor = options.scale.emplace();
+            if (!parse_count(value, 1, factor) || factor > largest_picture_scale) {
+                error = "--scale is a whole number from 1 to " + std::to_string(largest_picture_scale) + ", not '" +
+                        value + "'";
+                return false;
+            }
             continue;
         }
         std::optional<int32_t>& count = option == ticks ? options.ticks : options.animation_every;
