@@ -77,7 +77,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     }
     draw_aircraft_symbol();
     draw_track_marks();
-    // Over the map, and under the readouts, which lie over its cell's lowest rows.
+    // Over the map and the track marks, under nothing: the readouts drawn next lie beside it.
     if (airspace_info_shown) draw_airspace_info_layer();
     draw_readouts();
 
