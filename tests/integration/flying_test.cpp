@@ -182,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Wider but lower: the animation's picture holds both sizes.
                     AnimationCase{"EveryTickAcrossAResize", "--ticks 4 --animation-every=1", "3 resize 300 200\n",
                                   {1, 2, 3, 4}, 4, 300, 270},
-                    AnimationCase{"NoTick", "--ticks 0", "", {}, 8, 240, 270}),
+                    AnimationCase{"NoTick", "--ticks 0", "", {}, 8, 240, 270},
+                    // At a scale the frames are the scaled pictures, and the animation as large.
+                    AnimationCase{"EveryTickAcrossAResizeAtAScale", "--ticks 3 --animation-every 1 --scale 2",
+                                  "3 resize 300 200\n", {1, 2, 3}, 4, 600, 540}),
     [](const testing::TestParamInfo<AnimationCase>& runs) { return std::string(runs.param.what); });
 
 // The demo as ./run flies it headless: its own events file loads the route, engages the autopilot,
