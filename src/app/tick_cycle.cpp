@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/logbook_notice.h"
+#include "app/position_stream.h"
 #include "app/track_file.h"
 #include "data/route.h"
 #include "layers/aircraft_symbol.h"
@@ -44,6 +45,7 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
 
     simulation_step();
     add_track_fix();
+    make_stream_fixes();
 
     set_colour(colour::sky);
     fill_rectangle(sky_rect);

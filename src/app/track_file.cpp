@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/flight_day.h"
 #include "files/files.h"
 #include "positions/places.h"
 #include "positions/track_records.h"
@@ -15,9 +16,7 @@ namespace {
 
 // The simulated clock counts the seconds of the flight's own day, and on into the days after it
 // (or back into the days before).
-positions::DateAndTime time_of(int32_t clock_s) {
-    return positions::date_and_time_of(positions::simulated_flight_day, clock_s);
-}
+positions::DateAndTime time_of(int32_t clock_s) { return positions::date_and_time_of(flight_day, clock_s); }
 
 void put(const std::string& text) {
     if (std::fputs(text.c_str(), track_log.file) < 0) track_log.write_failed = true;

@@ -2,7 +2,15 @@
 // once the aircraft has passed the line through that waypoint square to the leg.
 #pragma once
 
+#include <cstdint>
+
 // Distance from the aircraft to the active route entry, as the readout last computed it.
 extern float next_distance_nm;
 
 void draw_next_waypoint();
+
+// The readout's test of the sequencing, for a route entry from 1 on: whether the aircraft, where it
+// is now, has passed the waypoint of that entry on the leg from the entry before it (the angle at
+// the waypoint between the leg and the aircraft is obtuse). An entry beyond the route's last is
+// its last. The position stream tells an arrival by it.
+bool has_passed_route_entry(int32_t entry);

@@ -41,30 +41,39 @@ void save_previous_position() {
     aircraft.prev_longitude = aircraft.longitude;
 }
 
-void advance_position() {
-    AircraftState& a = aircraft;
-    a.clock_s = add_seconds(a.clock_s, tick_period_ms / 1000);
+void advance_position() { advance_state(aircraft, tick_period_ms); }
+
+void normalise_position() { normalise_state(aircraft); }
+
+void advance_state(AircraftState& a, int32_t period_ms) {
+    a.clock_s = add_seconds(a.clock_s, period_ms / 1000);
 
     a.latitude = static_cast<float>(a.latitude + a.ground_speed_kt / 3600.0 / 60 * trig::cos(double(a.track_rad)) *
-                                                     tick_period_ms / 1000.0);
+                                                     period_ms / 1000.0);
     a.lat_deg = truncate_to_int32(a.latitude);
     a.lat_min = static_cast<float>((a.latitude - double(a.lat_deg)) * 60);
 
     const double cos_new_latitude = trig::cos(a.latitude * pi_approx / 180);
     a.longitude = static_cast<float>(a.longitude + a.ground_speed_kt / 3600.0 / 60 * trig::sin(double(a.track_rad)) /
-                                                       cos_new_latitude * tick_period_ms / 1000.0);
+                                                       cos_new_latitude * period_ms / 1000.0);
     a.lon_deg = truncate_to_int32(a.longitude);
     a.lon_min = static_cast<float>((a.longitude - double(a.lon_deg)) * 60);
 
     a.altitude_m = static_cast<float>(a.altitude_ft / feet_per_metre);
 }
 
-void normalise_position() {
-    AircraftState& a = aircraft;
+void normalise_state(AircraftState& a) {
     a.latitude = static_cast<float>(a.lat_min / 60.0 + a.lat_deg);
     a.cos_lat = static_cast<float>(trig::cos(a.latitude * pi_approx / 180));
     a.longitude = static_cast<float>(a.lon_min / 60.0 + a.lon_deg);
     a.altitude_ft = static_cast<float>(a.altitude_m * feet_per_metre);
+}
+
+AircraftState state_after(const AircraftState& state, int32_t period_ms) {
+    AircraftState after = state;
+    advance_state(after, period_ms);
+    normalise_state(after);
+    return after;
 }
 
 void derive_motion() {

@@ -37,6 +37,16 @@ void advance_position();
 void normalise_position();
 void derive_motion();
 
+// The step's own position update for a period of flight, on a state: its dead reckoning (the clock,
+// the position carried along the track at the ground speed, the degree-and-minute form) and its
+// normalising. The step does it to the aircraft for the tick's period; the position stream does it
+// to a copy for each second between ticks.
+void advance_state(AircraftState& state, int32_t period_ms);
+void normalise_state(AircraftState& state);
+// A copy of the state, advanced and normalised for the period: where the aircraft is that long
+// after the state, at its ground speed and track.
+AircraftState state_after(const AircraftState& state, int32_t period_ms);
+
 // Bearing in radians, above 0 and at most 6.28318, of a displacement given as east and north
 // components in degrees of latitude.
 float bearing_from_components(float east, float north);

@@ -6,8 +6,10 @@
 
 #include "app/commands.h"
 #include "app/flight_controls.h"
+#include "app/flight_day.h"
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
+#include "app/position_stream.h"
 #include "app/tick_cycle.h"
 #include "app/track_file.h"
 #include "data/route.h"
@@ -43,14 +45,16 @@ ViewPoint perspective_point;
 float next_distance_nm = 0;
 ViewPoint corridor_left_end;
 ViewPoint corridor_right_end;
-// app: the main dialog and the tick cycle.
+// app: the main dialog and the tick cycle, the flight's day, the track file and the position stream.
 platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
 int32_t tick_count = 0;
+int64_t flight_day = positions::simulated_flight_day;
 Autopilot autopilot;
 bool airspace_info_shown = false;
 TrackLog track_log;
+PositionStream position_stream;
 std::string shown_logbook_notice;
 std::string named_data_folder;
 
@@ -76,10 +80,12 @@ void reset_records() {
     sky_rect = {};
     ground_rect = {};
     tick_count = 0;
+    flight_day = positions::simulated_flight_day;
     autopilot = {};
     airspace_info_shown = false;
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
+    position_stream = {};
     shown_logbook_notice.clear();
     named_data_folder.clear();
 }

@@ -1,9 +1,24 @@
 #include "hosts/common/command_line.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/track_file.h"
+#include "hosts/common/time_control.h"
 #include "platform/platform.h"
+
+bool read_time_factor(const std::string& text, int32_t& factor, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0 || !is_time_factor(parsed)) {
+        error = "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '" + text + "'";
+        return false;
+    }
+    factor = static_cast<int32_t>(parsed);
+    return true;
+}
 
 bool check_track_name(const std::optional<std::string>& track, std::string& error) {
     if (!track || track_format_for(*track)) return true;

@@ -1,8 +1,9 @@
 // What the hosts' command lines share beside the reader of options/option_reader.h: what a command
-// line asks for, the two options every program takes, the check of a track's name, and the paths
-// given, placed from the folder the program starts in.
+// line asks for, the two options every program takes, the time factor, the check of a track's
+// name, and the paths given, placed from the folder the program starts in.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,9 @@ constexpr options::Option help_option(int id) { return {id, "--help", "-h", "", 
 constexpr options::Option version_option(int id) {
     return {id, "--version", "", "", options::Again::replaces, "the program's version"};
 }
+
+// The value of --time-factor: 1, 2, 4 ... 64. False with the message for another.
+bool read_time_factor(const std::string& text, int32_t& factor, std::string& error);
 
 // A track is kept as IGC or GPX, told by the name's extension: false with the message for a name
 // of neither; true for none given.

@@ -1,7 +1,5 @@
 #include "hosts/common/desktop_options.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -18,15 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using options::Again;
-
-bool parse_time_factor(const std::string& text, int32_t& factor) {
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno != 0 || !is_time_factor(parsed)) return false;
-    factor = static_cast<int32_t>(parsed);
-    return true;
-}
 
 enum DesktopOption { time_factor, track, route, autopilot, user_data, help, version };
 
@@ -73,10 +62,7 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
         const std::string value = item.values.empty() ? std::string() : item.values.front();
         switch (static_cast<DesktopOption>(item.option->id)) {
             case time_factor:
-                if (!parse_time_factor(value, options.time_factor)) {
-                    error = "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '" + value + "'";
-                    return false;
-                }
+                if (!read_time_factor(value, options.time_factor, error)) return false;
                 break;
             case track: options.track = value; break;
             case route: options.route = value; break;

@@ -3,10 +3,12 @@
 #include "hosts/headless/headless_program.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -216,10 +218,47 @@ private:
     fs::path start_;
 };
 
+// The flight in real time (--time-factor N) instead of on the virtual clock: tick 1 at once, and
+// each tick after it 4 s / N after the one before, counted from the first so that the ticks keep
+// their period however long each takes. A stop request ends a wait at once.
+class RealTimePace {
+public:
+    explicit RealTimePace(int32_t time_factor) : tick_period_ms_(simulated_tick_ms / time_factor) {}
+
+    // Returns when the tick is due.
+    void wait_for_tick(int32_t tick) {
+        if (tick == 1) first_tick_ms_ = steady_now_ms();
+        wait_until(first_tick_ms_ + (tick - 1) * tick_period_ms_);
+    }
+
+private:
+    // A tick is four seconds of the flight.
+    static constexpr double simulated_tick_ms = 4000;
+
+    static double steady_now_ms() {
+        using milliseconds = std::chrono::duration<double, std::milli>;
+        return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    void wait_until(double due_ms) {
+        // A wait is cut into short sleeps, so that a stop request is looked at often.
+        constexpr double longest_sleep_ms = 20;
+        while (!stop_requested()) {
+            const double now = steady_now_ms();
+            if (now >= due_ms) return;
+            const double wait_ms = std::min(longest_sleep_ms, due_ms - now);
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait_ms));
+        }
+    }
+
+    double tick_period_ms_;
+    double first_tick_ms_ = 0;
+};
+
 class Run {
 public:
-    Run(const HeadlessOptions& options, const Outputs& outputs, AnimationOutput* animation)
-        : options_(options), outputs_(outputs), animation_(animation) {}
+    Run(const HeadlessOptions& options, const Outputs& outputs, AnimationOutput* animation, RealTimePace* pace)
+        : options_(options), outputs_(outputs), animation_(animation), pace_(pace) {}
 
     ~Run() { raster::destroy_surface(enlarged_); }
     Run(const Run&) = delete;
@@ -246,6 +285,7 @@ private:
     const HeadlessOptions& options_;
     const Outputs& outputs_;
     AnimationOutput* animation_;  // null without --animation
+    RealTimePace* pace_;          // null on the virtual clock
     platform::Window window_;
     platform::Surface* enlarged_ = nullptr;  // the picture at a scale above 1
     bool pictures_written_ = true;
@@ -320,6 +360,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
     int32_t ticks_run = 0;
     for (int32_t tick = 1; !window_.dialog_result && !frame_failed_; ++tick) {
         if (options_.ticks && tick > *options_.ticks) break;
+        if (pace_ != nullptr) pace_->wait_for_tick(tick);
         // A signal, or the console's close, is the window's close request.
         if (stop_requested()) deliver(message::close);
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
@@ -374,7 +415,9 @@ int run_headless(const HeadlessOptions& given) {
     if (options.track && !start_track_output(*options.track, track, error)) return fail(error);
     AnimationOutput animation;
     if (options.animation && !start_animation_output(options, events, animation, error)) return fail(error);
-    Run run(options, outputs, options.animation ? &animation : nullptr);
+    std::optional<RealTimePace> pace;
+    if (options.time_factor) pace.emplace(*options.time_factor);
+    Run run(options, outputs, options.animation ? &animation : nullptr, pace ? &*pace : nullptr);
     int32_t status = run.fly(events);
     bool all_written = run.pictures_written();
     if (options.track && !finish_track_output(track)) {

@@ -20,8 +20,8 @@ bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
 }
 
 enum HeadlessOption {
-    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, scale, help,
-    version
+    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, time_factor, scale,
+    help, version
 };
 
 constexpr options::Option headless_options[] = {
@@ -40,6 +40,8 @@ constexpr options::Option headless_options[] = {
      "an animated GIF of the flight, 100 times as fast: the pictures of\ntick 1 and of every Nth tick after it"},
     {animation_every, "--animation-every", "", "N", Again::replaces,
      "N for --animation (default: 2, a frame every 80 ms)"},
+    {time_factor, "--time-factor", "", "N", Again::replaces,
+     "fly in real time, N times as fast: a tick every 4 s / N, for N of\n1, 2, 4, 8, 16, 32 or 64"},
     {scale, "--scale", "", "N", Again::replaces,
      "the pictures of --png, --frames and --animation N times as large, each\npixel a square of N x N, "
      "as the window shows them: 1 to 8 (default 1)"},
@@ -86,6 +88,10 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
         const std::string& value = item.values.front();
         if (const auto path = path_of(option)) {
             options.*path = value;
+            continue;
+        }
+        if (option == time_factor) {
+            if (!read_time_factor(value, options.time_factor.emplace(), error)) return false;
             continue;
         }
         if (option == scale) {

@@ -20,6 +20,7 @@ struct HeadlessOptions {
     std::optional<std::string> track;  // named .igc or .gpx
     std::optional<std::string> animation;
     std::optional<int32_t> animation_every;  // the animation's frames are this many ticks apart
+    std::optional<int32_t> time_factor;  // paced in real time, a tick every 4 s / N, instead of the virtual clock
     std::optional<int32_t> scale;  // the pictures' pixels are squares of this many pixels a side
 };
 
