@@ -115,21 +115,19 @@ void resize_surface(platform::Surface* surface, int32_t width, int32_t height) {
 
 void enlarge_into(const platform::Surface* from, int32_t scale, platform::Surface* into) {
     if (from == nullptr || into == nullptr || scale < 1) return;
-    const auto width = static_cast<std::size_t>(from->width) * static_cast<std::size_t>(scale);
-    const auto height = static_cast<std::size_t>(from->height) * static_cast<std::size_t>(scale);
-    into->width = static_cast<int32_t>(width);
-    into->height = static_cast<int32_t>(height);
-    into->pixels.resize(width * height);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(from->height); ++row) {
-        const auto source = from->pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(from->width));
-        auto target = into->pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(scale) * width);
-        for (auto pixel = source; pixel != source + from->width; ++pixel) target = std::fill_n(target, scale, *pixel);
-        // The other rows of the square are the first one again.
-        const auto first = into->pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(scale) * width);
-        for (int32_t copy = 1; copy < scale; ++copy) {
-            std::copy(first, first + static_cast<std::ptrdiff_t>(width),
-                      first + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(copy)));
-        }
+    const std::ptrdiff_t factor = scale;
+    const std::ptrdiff_t from_width = from->width;
+    const std::ptrdiff_t width = from_width * factor;
+    into->width = from->width * scale;
+    into->height = from->height * scale;
+    into->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(into->height));
+    auto target = into->pixels.begin();
+    for (std::ptrdiff_t row = 0; row < from->height && from_width > 0; ++row) {
+        // The first row of the squares, then the others as copies of it.
+        const auto first = target;
+        const auto source = from->pixels.begin() + row * from_width;
+        for (auto pixel = source; pixel != source + from_width; ++pixel) target = std::fill_n(target, factor, *pixel);
+        for (std::ptrdiff_t copy = 1; copy < factor; ++copy) target = std::copy(first, first + width, target);
     }
     forget_row_fills(*into);
 }

@@ -43,7 +43,3 @@ std::optional<platform::PixelRect> button_rect(uint16_t control_id) {
     }
     return std::nullopt;
 }
-
-platform::PixelRect scaled(const platform::PixelRect& rect, int32_t scale) {
-    return {rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale};
-}

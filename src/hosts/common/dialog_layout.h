@@ -31,6 +31,3 @@ std::optional<uint16_t> button_at(int32_t x, int32_t y);
 
 // The area of a button by its control id; nothing for a control that cannot be pressed.
 std::optional<platform::PixelRect> button_rect(uint16_t control_id);
-
-// The rectangle at a scale of the picture (picture_scale.h): each side times the factor.
-platform::PixelRect scaled(const platform::PixelRect& rect, int32_t scale);

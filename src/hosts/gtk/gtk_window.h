@@ -67,7 +67,7 @@ void apply_time_control(platform::Window* window);
 // The title as hosts/common/window_title.h composes it.
 void show_title(platform::Window* window);
 
-// The picture's scale changed by a key (hosts/common/dialog_layout.h): the title tells it, and a
+// The picture's scale changed by a key (hosts/common/picture_scale.h): the title tells it, and a
 // larger picture than the window holds grows the window, as far as the screen's work area holds
 // it; a step the screen has no room for changes nothing.
 void step_picture_scale(platform::Window* window, HostAction step);

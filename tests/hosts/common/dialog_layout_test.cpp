@@ -138,9 +138,4 @@ TEST(PictureScale, TheKeysStepFromTheFactorInUseAndTheTitleTellsTheChoice) {
     EXPECT_EQ(window_title("C"), "C");
 }
 
-TEST(PictureScale, AButtonLiesAtItsPlaceTimesTheFactor) {
-    const platform::PixelRect rect = scaled(*button_rect(control::turn_left), 3);
-    EXPECT_TRUE(rect == (platform::PixelRect{270, 741, 342, 810}));
-}
-
 }  // namespace
