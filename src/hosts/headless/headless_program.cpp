@@ -133,17 +133,43 @@ struct AnimationOutput {
     int32_t every = default_animation_every;
 };
 
-// The animation's picture holds the largest client area of the run: the dialog's, or the one
-// that an event resizes it to.
-bool start_animation_output(const HeadlessOptions& options, const std::vector<Event>& events,
-                            AnimationOutput& output, std::string& error) {
+// The largest client area of the run, each way: the dialog's, or the one that an event resizes it to.
+struct ClientSize {
     int32_t width = dialog_1001::client_width_px;
     int32_t height = dialog_1001::client_height_px;
+};
+
+ClientSize largest_client(const std::vector<Event>& events) {
+    ClientSize largest;
     for (const Event& event : events) {
         if (event.kind != EventKind::resize) continue;
-        width = std::max(width, event.width);
-        height = std::max(height, event.height);
+        largest.width = std::max(largest.width, event.width);
+        largest.height = std::max(largest.height, event.height);
     }
+    return largest;
+}
+
+// The pictures of a scale are no larger than a client area may be made.
+bool check_picture_scale(const HeadlessOptions& options, const std::vector<Event>& events, std::string& error) {
+    if (!options.png && !options.frames && !options.animation) return true;
+    const int32_t scale = options.scale.value_or(1);
+    const ClientSize largest = largest_client(events);
+    if (int64_t{largest.width} * scale <= largest_client_px && int64_t{largest.height} * scale <= largest_client_px) {
+        return true;
+    }
+    error = "--scale " + std::to_string(scale) + " makes pictures of " + std::to_string(largest.width * scale) + " x " +
+            std::to_string(largest.height * scale) + " pixels, more than " + std::to_string(largest_client_px) +
+            " a side";
+    return false;
+}
+
+// The animation's picture holds the largest client area of the run, at the pictures' scale.
+bool start_animation_output(const HeadlessOptions& options, const std::vector<Event>& events,
+                            AnimationOutput& output, std::string& error) {
+    const ClientSize largest = largest_client(events);
+    const int32_t scale = options.scale.value_or(1);
+    const int32_t width = largest.width * scale;
+    const int32_t height = largest.height * scale;
     output.every = options.animation_every.value_or(default_animation_every);
     output.file = whole_output(*options.animation, "animation.gif");
     const int64_t delay_cs = int64_t{output.every} * animation_cs_per_tick;
@@ -234,10 +260,16 @@ public:
     Run(const HeadlessOptions& options, const Outputs& outputs, AnimationOutput* animation, RealTimePace* pace)
         : options_(options), outputs_(outputs), animation_(animation), pace_(pace) {}
 
+    ~Run() { raster::destroy_surface(enlarged_); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
     int32_t fly(const std::vector<Event>& events);
     bool pictures_written() const { return pictures_written_; }
 
 private:
+    // The picture of the client area as it stands, at the pictures' scale.
+    const platform::Surface* picture();
     int32_t deliver(uint32_t message, uintptr_t word_parameter = 0) {
         return main_dialog_proc(&window_, message, word_parameter, 0);
     }
@@ -255,10 +287,19 @@ private:
     AnimationOutput* animation_;  // null without --animation
     RealTimePace* pace_;          // null on the virtual clock
     platform::Window window_;
+    platform::Surface* enlarged_ = nullptr;  // the picture at a scale above 1
     bool pictures_written_ = true;
     // A frame could not be written in full (a full disk): the run ends after its tick.
     bool frame_failed_ = false;
 };
+
+const platform::Surface* Run::picture() {
+    const int32_t scale = options_.scale.value_or(1);
+    if (scale == 1) return window_.surface;
+    if (enlarged_ == nullptr) enlarged_ = raster::create_surface(0, 0);
+    raster::enlarge_into(window_.surface, scale, enlarged_);
+    return enlarged_;
+}
 
 void Run::deliver_event(const Event& event) {
     switch (event.kind) {
@@ -290,17 +331,17 @@ void Run::run_tick(int32_t tick) {
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
     deliver(message::timer, tick_timer_id);
     if (outputs_.state.file != nullptr) write_state_line(outputs_.state.file, tick);
+    const bool animated = animation_ != nullptr && (tick - 1) % animation_->every == 0;
+    const platform::Surface* shown = options_.frames || animated ? picture() : nullptr;
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
-        if (!write_picture(window_.surface, path)) {
+        if (!write_picture(shown, path)) {
             tell("cannot write " + path + ": the run ends after tick " + std::to_string(tick));
             pictures_written_ = false;
             frame_failed_ = true;
         }
     }
-    if (animation_ != nullptr && (tick - 1) % animation_->every == 0) {
-        raster::add_animation_frame(animation_->animation, window_.surface);
-    }
+    if (animated) raster::add_animation_frame(animation_->animation, shown);
 }
 
 int32_t Run::fly(const std::vector<Event>& events) {
@@ -334,9 +375,9 @@ int32_t Run::fly(const std::vector<Event>& events) {
 
     // A run of no tick shows the picture as it stands, as --png does.
     if (animation_ != nullptr && animation_->animation.frames == 0) {
-        raster::add_animation_frame(animation_->animation, window_.surface);
+        raster::add_animation_frame(animation_->animation, picture());
     }
-    if (options_.png && !write_picture(window_.surface, *options_.png)) {
+    if (options_.png && !write_picture(picture(), *options_.png)) {
         tell("cannot write " + *options_.png);
         pictures_written_ = false;
     }
@@ -353,6 +394,7 @@ int run_headless(const HeadlessOptions& given) {
     std::string error;
     std::vector<Event> events;
     if (options.events && !read_events(*options.events, events, error)) return fail(error);
+    if (!check_picture_scale(options, events, error)) return fail(error);
 
     // Output paths are taken relative to where the program was started, before it enters --dir.
     for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables,

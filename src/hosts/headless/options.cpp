@@ -20,8 +20,8 @@ bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
 }
 
 enum HeadlessOption {
-    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, time_factor, help,
-    version
+    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, time_factor, scale,
+    help, version
 };
 
 constexpr options::Option headless_options[] = {
@@ -42,6 +42,9 @@ constexpr options::Option headless_options[] = {
      "N for --animation (default: 2, a frame every 80 ms)"},
     {time_factor, "--time-factor", "", "N", Again::replaces,
      "fly in real time, N times as fast: a tick every 4 s / N, for N of\n1, 2, 4, 8, 16, 32 or 64"},
+    {scale, "--scale", "", "N", Again::replaces,
+     "the pictures of --png, --frames and --animation N times as large, each\npixel a square of N x N, "
+     "as the window shows them: 1 to 8 (default 1)"},
     help_option(help),
     version_option(version),
 };
@@ -89,6 +92,15 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
         }
         if (option == time_factor) {
             if (!read_time_factor(value, options.time_factor.emplace(), error)) return false;
+            continue;
+        }
+        if (option == scale) {
+            int32_t& factor = options.scale.emplace();
+            if (!parse_count(value, 1, factor) || factor > largest_picture_scale) {
+                error = "--scale is a whole number from 1 to " + std::to_string(largest_picture_scale) + ", not '" +
+                        value + "'";
+                return false;
+            }
             continue;
         }
         std::optional<int32_t>& count = option == ticks ? options.ticks : options.animation_every;

@@ -21,7 +21,11 @@ struct HeadlessOptions {
     std::optional<std::string> animation;
     std::optional<int32_t> animation_every;  // the animation's frames are this many ticks apart
     std::optional<int32_t> time_factor;  // paced in real time, a tick every 4 s / N, instead of the virtual clock
+    std::optional<int32_t> scale;  // the pictures' pixels are squares of this many pixels a side
 };
+
+// The pictures of --scale are the client area's at most this many times as large.
+constexpr int32_t largest_picture_scale = 8;
 
 // Without --animation-every, the animation shows every second tick.
 constexpr int32_t default_animation_every = 2;
