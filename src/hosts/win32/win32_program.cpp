@@ -44,7 +44,13 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_para
         main_dialog_proc(dialog, WM_CLOSE, 0, 0);
         std::exit(end_desktop_run(0, asked_to_end));
     }
+    // The position outputs' timer is the host's own, not the dialog's.
+    if (message_id == WM_TIMER && word_parameter == pace_timer_id) {
+        feed_position_outputs(window);
+        return TRUE;
+    }
     const INT_PTR handled = main_dialog_proc(dialog, message_id, word_parameter, long_parameter);
+    if (message_id == WM_TIMER) feed_position_outputs(window);
     if (message_id == WM_INITDIALOG) {
         take_keys_of(window);
         show_window_title(window);
