@@ -32,7 +32,8 @@ void take_tick_fixes() {
     const bool sentences = !outputs.sentence_outputs.empty();
     const bool datagrams = !outputs.datagram_outputs.empty();
     for (int32_t j = 0; j < stream_fixes_per_tick; ++j) {
-        outputs.fixes[j].sentences = sentences ? stream_sentences(j) : std::string();
+        outputs.fixes[j].sentences.clear();
+        if (sentences) append_stream_sentences(outputs.fixes[j].sentences, j);
         outputs.fixes[j].datagram = datagrams ? stream_datagram(j) : std::nullopt;
     }
     outputs.ticks_taken = position_stream.ticks_made;
@@ -66,7 +67,7 @@ void send_last_fix_again() {
     const int32_t last = stream_fixes_per_tick - 1;
     ++outputs.repeats;
     OutgoingFix again;
-    if (!outputs.sentence_outputs.empty()) again.sentences = stream_sentences(last, outputs.repeats);
+    if (!outputs.sentence_outputs.empty()) append_stream_sentences(again.sentences, last, outputs.repeats);
     if (!outputs.datagram_outputs.empty()) again.datagram = stream_datagram(last, outputs.repeats);
     send_fix(again);
 }

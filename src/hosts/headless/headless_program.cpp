@@ -334,6 +334,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
     window_.client_height = dialog_1001::client_height_px;
     window_.surface = raster::create_surface(window_.client_width, window_.client_height);
     window_.trace = outputs_.trace.file;
+    window_.real_time = pace_ != nullptr;
     platform::set_message_window(&window_);
     raster::set_trace(window_.surface, outputs_.trace.file);
 
