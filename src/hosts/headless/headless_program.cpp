@@ -221,25 +221,30 @@ public:
         wait_until(first_tick_ms_ + (tick - 1) * tick_period_ms());
     }
     // After a tick has run: its fixes begin.
-    void tick_ran() { pace_tick_fixes(steady_now_ms(), fix_spacing_ms_); }
-    // After the last tick: its fixes go out at their times.
-    void finish() { wait_until(std::nullopt); }
+    void tick_ran() {
+        pace_tick_fixes(steady_now_ms(), fix_spacing_ms_);
+        ++ticks_run_;
+    }
+    // After the last tick: the run ends with its period, its fixes sent at their times, the last
+    // one with the time to be read before the links close.
+    void finish() {
+        if (ticks_run_ > 0) wait_until(first_tick_ms_ + ticks_run_ * tick_period_ms());
+    }
 
 private:
     // A tick is four simulated seconds, one fix each.
     double tick_period_ms() const { return stream_fixes_per_tick * fix_spacing_ms_; }
 
-    // Sends the fixes as they come due until the time given, or, without one, until none is left.
-    void wait_until(std::optional<double> due_ms) {
+    // Sends the fixes as they come due until the time given.
+    void wait_until(double due_ms) {
         // A wait is cut into short sleeps, so that a stop request and the links are looked at often.
         constexpr double longest_sleep_ms = 20;
         while (!stop_requested()) {
             const double now = steady_now_ms();
             const std::optional<double> next_fix = send_due_fixes(now);
             tell_told_lines();
-            if (due_ms ? now >= *due_ms : !next_fix) return;
-            double wait = longest_sleep_ms;
-            if (due_ms) wait = std::min(wait, *due_ms - now);
+            if (now >= due_ms) return;
+            double wait = std::min(longest_sleep_ms, due_ms - now);
             if (next_fix) wait = std::min(wait, *next_fix);
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
         }
@@ -247,6 +252,7 @@ private:
 
     double fix_spacing_ms_;
     double first_tick_ms_ = 0;
+    int32_t ticks_run_ = 0;
 };
 
 class Run {
