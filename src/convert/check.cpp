@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "convert/data_folder.h"
 #include "convert/findings.h"
 #include "convert/flat_earth.h"
 #include "convert/mappings.h"
@@ -43,8 +44,6 @@ constexpr double run_hours = 2102.0 * 4.0 / 3600.0;
 // Within this of a pole, a flight can reach every longitude.
 constexpr double polar_latitude = 89.9;
 
-constexpr std::string_view route_file_start = "B";
-constexpr std::string_view route_file_end = ".txt";
 
 struct FileReport {
     std::string shown_name;
@@ -521,20 +520,6 @@ FileReport check_route(const fs::path& path, const std::string& shown_folder, co
     return report;
 }
 
-std::vector<fs::path> route_files(const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code failed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code not_regular;
-        if (name.starts_with(route_file_start) && name.ends_with(route_file_end) && entry.is_regular_file(not_regular)) {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool is_listable_folder(const fs::path& path) {
     std::error_code failed;
     if (!fs::is_directory(path, failed) || failed) return false;
@@ -551,6 +536,12 @@ CommandOutcome run_check(const std::string& folder) {
         outcome.status = status_bad_usage;
         outcome.errors = std::string(program_name) + ": cannot read the folder " + in_quotes(folder) + "\n";
         return outcome;
+    }
+    if (has_import_journal(path)) {
+        outcome.output += path_in_folder(folder, import_journal_name) +
+                          ":1: warning: an import was stopped before it had put all of its files in place, or tidied up: "
+                          "the next import into the folder finishes or undoes it\n";
+        outcome.status = status_failed;
     }
     Start start;
     std::vector<Waypoint> table;

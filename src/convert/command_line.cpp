@@ -20,7 +20,7 @@ using options::Again;
 constexpr double most_latitude = 90;
 constexpr double most_longitude = 180;
 
-enum ImportOption { waypoints, zones, task, start, near, out, force, help, version };
+enum ImportOption { waypoints, zones, task, start, near, out, force, verbose, help, version };
 
 // The options of import, then the two that every command line takes (found before any other).
 constexpr options::Option import_options[] = {
@@ -34,10 +34,11 @@ constexpr options::Option import_options[] = {
      "(else to the start, else to the centre of the data)"},
     {out, "--out", "", "DIR", Again::refused, "the data folder (default: the current folder)"},
     {force, "--force", "", "", Again::replaces, "replace files that are already there"},
+    {verbose, "--verbose", "", "", Again::replaces, "tell every change made, renames and notes too"},
     {help, "--help", "-h", "", Again::replaces, "this text"},
     {version, "--version", "", "", Again::replaces, "the program's version"},
 };
-constexpr size_t import_option_count = 7;
+constexpr size_t import_option_count = 8;
 constexpr std::span<const options::Option> text_options = std::span(import_options).subspan(import_option_count);
 
 std::optional<double> degrees_value(const std::string& text, double most) {
@@ -82,6 +83,7 @@ bool parse_import(std::span<const std::string> words, ImportOptions& options, st
                 break;
             case out: options.out_folder = value; break;
             case force: options.force = true; break;
+            case verbose: options.verbose = true; break;
             case help:
             case version: break;  // only --help=... comes here, refused for its value
         }

@@ -1,7 +1,7 @@
 // The program's command line:
 //   simulator_pc_data check [DIR]
 //   simulator_pc_data import [--waypoints FILE.cup]... [--zones FILE]... [--task NAME] [--start NAME]
-//                            [--near LAT LON] [--out DIR] [--force]
+//                            [--near LAT LON] [--out DIR] [--force] [--verbose]
 //   simulator_pc_data --help | --version
 // An option's value may also follow it after "=": --out=DIR.
 #pragma once

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "convert/mappings.h"
 #include "convert/source_text.h"
 #include "data/text_lines.h"
 
@@ -105,9 +106,9 @@ std::optional<double> cup_angle(std::string_view text, char positive, char negat
     return hemisphere == negative ? -value : value;
 }
 
-std::optional<CupWaypoint> read_waypoint(const std::vector<std::string>& fields, const Columns& columns,
+std::optional<SourceWaypoint> read_waypoint(const std::vector<std::string>& fields, const Columns& columns,
                                          int64_t line, Findings& findings) {
-    CupWaypoint waypoint;
+    SourceWaypoint waypoint;
     waypoint.line = line;
     waypoint.name = std::string(field_at(fields, columns.name));
     waypoint.code = std::string(field_at(fields, columns.code));
@@ -127,7 +128,7 @@ std::optional<CupWaypoint> read_waypoint(const std::vector<std::string>& fields,
         return std::nullopt;
     }
     waypoint.position = {*latitude, *longitude};
-    waypoint.style = style_of(field_at(fields, columns.style));
+    waypoint.kind = kind_letter_for_style(style_of(field_at(fields, columns.style)));
     const std::string_view elevation = field_at(fields, columns.elevation);
     if (const std::optional<double> feet = cup_elevation_ft(elevation)) {
         waypoint.elevation_ft = *feet;
@@ -138,7 +139,7 @@ std::optional<CupWaypoint> read_waypoint(const std::vector<std::string>& fields,
     return waypoint;
 }
 
-void read_task_line(std::string_view line, int64_t line_number, const Columns& columns, CupFile& file) {
+void read_task_line(std::string_view line, int64_t line_number, const Columns& columns, WaypointSource& file) {
     for (std::string_view prefix : task_option_prefixes) {
         if (!starts_with_ignoring_case(line, prefix)) continue;
         if (file.tasks.empty()) {
@@ -153,13 +154,13 @@ void read_task_line(std::string_view line, int64_t line_number, const Columns& c
         fields.erase(fields.begin());  // the point's place in the task, which its name tells as well
         if (file.tasks.empty()) {
             add_warning(file.findings, line_number, "a task point before any task: ignored");
-        } else if (std::optional<CupWaypoint> point = read_waypoint(fields, columns, line_number, file.findings)) {
+        } else if (std::optional<SourceWaypoint> point = read_waypoint(fields, columns, line_number, file.findings)) {
             file.tasks.back().inline_points.push_back(std::move(*point));
         }
         return;
     }
     const std::vector<std::string> fields = cup_fields(line);
-    CupTask task;
+    SourceTask task;
     task.description = fields.front();
     task.line = line_number;
     for (size_t i = 1; i < fields.size(); ++i) {
@@ -220,22 +221,21 @@ std::optional<double> cup_elevation_ft(std::string_view text) {
     return std::nullopt;
 }
 
-CupFile parse_cup(const std::vector<std::string>& lines) {
-    CupFile file;
-    Columns columns;
+namespace {
+
+// Reads the waypoints up to the tasks, handing each over; stops when the handler says so.
+template <typename TakeWaypoint>
+void read_waypoint_lines(const std::vector<std::string>& lines, WaypointSource& file, Columns& columns,
+                         size_t& task_start, TakeWaypoint take) {
     bool first_record = true;
-    bool in_tasks = false;
+    task_start = lines.size();
     for (size_t index = 0; index < lines.size(); ++index) {
         const int64_t line_number = static_cast<int64_t>(index) + 1;
         const std::string_view line = trimmed(lines[index]);
         if (line.empty() || line.front() == comment_mark) continue;
         if (is_task_marker(line)) {
-            in_tasks = true;
-            continue;
-        }
-        if (in_tasks) {
-            read_task_line(line, line_number, columns, file);
-            continue;
+            task_start = index + 1;
+            return;
         }
         const std::vector<std::string> fields = cup_fields(line);
         if (first_record) {
@@ -248,9 +248,40 @@ CupFile parse_cup(const std::vector<std::string>& lines) {
                 continue;
             }
         }
-        if (std::optional<CupWaypoint> waypoint = read_waypoint(fields, columns, line_number, file.findings)) {
-            file.waypoints.push_back(std::move(*waypoint));
+        if (std::optional<SourceWaypoint> waypoint = read_waypoint(fields, columns, line_number, file.findings)) {
+            if (!take(std::move(*waypoint))) return;
         }
     }
+}
+
+}  // namespace
+
+WaypointSource parse_cup(const std::vector<std::string>& lines) {
+    WaypointSource file;
+    file.obstacles = {"transmitter mast", "transmitter masts",
+                      "CUP gives no height, so each is an obstacle whose altitude is its elevation"};
+    Columns columns;
+    size_t task_start = 0;
+    read_waypoint_lines(lines, file, columns, task_start, [&file](SourceWaypoint&& waypoint) {
+        file.waypoints.push_back(std::move(waypoint));
+        return true;
+    });
+    for (size_t index = task_start; index < lines.size(); ++index) {
+        const std::string_view line = trimmed(lines[index]);
+        if (line.empty() || line.front() == comment_mark || is_task_marker(line)) continue;
+        read_task_line(line, static_cast<int64_t>(index) + 1, columns, file);
+    }
     return file;
+}
+
+bool looks_like_cup(const std::vector<std::string>& lines) {
+    WaypointSource ignored;
+    Columns columns;
+    size_t task_start = 0;
+    bool found = false;
+    read_waypoint_lines(lines, ignored, columns, task_start, [&found](SourceWaypoint&&) {
+        found = true;
+        return false;
+    });
+    return found;
 }

@@ -4,54 +4,18 @@
 // description, then its points by name) with its Options, ObsZone, STARTS and Point= lines.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/findings.h"
-#include "convert/flat_earth.h"
+#include "convert/model.h"
 
-// The styles of the format that we tell apart; any other number counts as unknown (0).
-enum CupStyle : int {
-    cup_unknown = 0,
-    cup_grass_airfield = 2,
-    cup_outlanding = 3,
-    cup_gliding_airfield = 4,
-    cup_solid_airfield = 5,
-    cup_transmitter_mast = 8,
-    cup_vor = 9,
-    cup_ndb = 10,
-    cup_reporting_point = 19,
-    cup_paraglider_landing = 21,
-    cup_highest_style = 21,
-};
+// Waypoints with our kind letters for their styles, and tasks.
+WaypointSource parse_cup(const std::vector<std::string>& lines);
 
-struct CupWaypoint {
-    std::string name;  // UTF-8, as written
-    std::string code;
-    GeoPoint position;
-    double elevation_ft = 0;
-    int style = cup_unknown;
-    int64_t line = 0;
-};
-
-struct CupTask {
-    std::string description;               // the task line's first field; may be empty
-    std::vector<std::string> point_names;  // in flying order, take-off and landing included
-    std::vector<CupWaypoint> inline_points;  // points given by Point= lines rather than by name
-    bool has_options = false;              // Options, ObsZone or STARTS lines, which a route cannot hold
-    int64_t line = 0;
-};
-
-struct CupFile {
-    std::vector<CupWaypoint> waypoints;
-    std::vector<CupTask> tasks;
-    Findings findings;  // lines that could not be read, and why
-};
-
-CupFile parse_cup(const std::vector<std::string>& lines);
+// Whether the lines look like a CUP file: some line reads as a waypoint.
+bool looks_like_cup(const std::vector<std::string>& lines);
 
 // The fields of one line: separated by commas; a field in double quotes may hold commas, and two
 // double quotes in it stand for one. Blanks around a field are not part of it.

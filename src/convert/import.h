@@ -17,6 +17,7 @@ struct ImportOptions {
     std::optional<GeoPoint> near;             // where to keep waypoints and zones when there are too many
     std::string out_folder = ".";
     bool force = false;                       // replace files that are already there
+    bool verbose = false;                     // tell every change, renames and notes too
 };
 
 // Writes waypoints.txt, zones.txt, the route file and simul.txt as the options ask, all of them

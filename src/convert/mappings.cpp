@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "convert/cup.h"
 #include "convert/source_text.h"
 
 namespace {

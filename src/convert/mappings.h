@@ -4,6 +4,21 @@
 
 #include <string_view>
 
+// The styles of the format that we tell apart; any other number counts as unknown (0).
+enum CupStyle : int {
+    cup_unknown = 0,
+    cup_grass_airfield = 2,
+    cup_outlanding = 3,
+    cup_gliding_airfield = 4,
+    cup_solid_airfield = 5,
+    cup_transmitter_mast = 8,
+    cup_vor = 9,
+    cup_ndb = 10,
+    cup_reporting_point = 19,
+    cup_paraglider_landing = 21,
+    cup_highest_style = 21,
+};
+
 // A airfields (styles 2, 4, 5), V VOR (9), N NDB (10), R reporting points (19), O transmitter
 // masts (8), E fields to land on that are not airfields (outlandings 3, paraglider landing zones
 // 21), U every other point (waypoints, passes, summits, landmarks, unknown).

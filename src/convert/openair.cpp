@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "convert/mappings.h"
 #include "convert/source_text.h"
 #include "data/text_lines.h"
 #include "data/zones.h"
@@ -32,6 +33,8 @@ struct Shape {
 // An airspace as its lines come in.
 struct Building {
     Airspace airspace;
+    std::string class_text;  // AC
+    std::string type_text;   // AY
     bool lower_given = false;
     bool upper_given = false;
     bool frequency_given = false;
@@ -44,7 +47,9 @@ struct Building {
 };
 
 struct Reading {
-    OpenAirFile file;
+    AirspaceHandler take;
+    AirspaceFindings file;
+    int64_t line_number = 0;
     std::optional<Building> current;  // nothing outside an airspace, or in terrain
     bool told_outside = false;
     std::set<std::string> told_unknown;
@@ -171,7 +176,10 @@ void finish(Reading& reading) {
         ++reading.file.skipped;
     } else {
         airspace.closed_here = building.shape.has_points && !building.shape.has_arcs && !came_back;
-        reading.file.airspaces.push_back(std::move(airspace));
+        airspace.type = building.type_text.empty() ? building.class_text : building.type_text;
+        airspace.zone_class = zone_class_letter(building.class_text, building.type_text);
+        ++reading.file.read;
+        reading.take(std::move(airspace));
     }
     reading.current.reset();
 }
@@ -208,8 +216,21 @@ void read_variable(Building& building, int64_t line, std::string_view value) {
     // W (the width of an airway) and Z (the zoom to show it at) do not shape an outline.
 }
 
+// An arc or circle wider than its distance from the pole would write vertices beyond it, which no
+// map holds.
+bool beyond_the_pole(const std::vector<GeoPoint>& points) {
+    for (const GeoPoint& point : points) {
+        if (!(std::fabs(point.latitude) <= most_latitude)) return true;
+    }
+    return false;
+}
+
 void add_points(Building& building, int64_t line, const std::vector<GeoPoint>& points) {
     std::vector<GeoPoint>& outline = building.airspace.outline;
+    if (beyond_the_pole(points)) {
+        fail(building, line, "it reaches beyond the pole");
+        return;
+    }
     if (outline.size() + points.size() > most_outline_points) {
         fail(building, line, "its outline has more than " + std::to_string(most_outline_points) + " points");
         outline.clear();
@@ -237,6 +258,10 @@ void read_arc_by_bearings(Building& building, int64_t line, std::string_view val
         return;
     }
     const double sweep = swept_degrees((*numbers)[1], (*numbers)[2], building.clockwise);
+    if (!std::isfinite(sweep)) {
+        fail(building, line, "the arc's bearings are too large to tell the angle it sweeps");
+        return;
+    }
     add_points(building, line, arc_points(*building.centre, (*numbers)[1], building.clockwise ? sweep : -sweep, radius, radius));
     building.shape.has_arcs = true;
 }
@@ -289,7 +314,12 @@ void read_circle(Building& building, int64_t line, std::string_view value) {
         return;
     }
     // As many points as the zone's vertices divide: the regular polygon is among them.
-    building.airspace.outline = circle_points(*building.centre, radius, static_cast<size_t>(max_zone_vertices));
+    std::vector<GeoPoint> points = circle_points(*building.centre, radius, static_cast<size_t>(max_zone_vertices));
+    if (beyond_the_pole(points)) {
+        fail(building, line, "it reaches beyond the pole");
+        return;
+    }
+    building.airspace.outline = std::move(points);
     building.shape.has_circle = true;
 }
 
@@ -323,18 +353,31 @@ bool is_one_of(const std::string& command, const std::string_view (&commands)[co
     return false;
 }
 
-void read_line(Reading& reading, std::string_view line, int64_t line_number) {
+// A line without its comment and the blanks around it, and where its command word ends.
+std::string_view without_comment(std::string_view line, size_t& command_end) {
     line = trimmed(line.substr(0, line.find(comment_mark)));
-    if (line.empty()) return;
-    size_t command_end = 0;
+    command_end = 0;
     while (command_end < line.size() && !is_separator(line[command_end])) ++command_end;
+    return line;
+}
+
+std::string command_of(std::string_view line) {
+    size_t command_end = 0;
+    line = without_comment(line, command_end);
+    return upper_case(line.substr(0, command_end));
+}
+
+void read_line(Reading& reading, std::string_view line, int64_t line_number) {
+    size_t command_end = 0;
+    line = without_comment(line, command_end);
+    if (line.empty()) return;
     const std::string command = upper_case(line.substr(0, command_end));
     const std::string_view value = trimmed(line.substr(command_end));
 
     if (command == "AC") {
         finish(reading);
         reading.current.emplace();
-        reading.current->airspace.class_text = std::string(value);
+        reading.current->class_text = std::string(value);
         reading.current->airspace.line = line_number;
         return;
     }
@@ -366,7 +409,7 @@ void read_line(Reading& reading, std::string_view line, int64_t line_number) {
     if (command == "AN") {
         airspace.name = std::string(value);
     } else if (command == "AY") {
-        airspace.type_text = std::string(value);
+        building.type_text = std::string(value);
     } else if (command == "AF") {
         if (!building.frequency_given) airspace.frequency = std::string(value);
         building.frequency_given = true;
@@ -487,11 +530,31 @@ std::optional<AltitudeLimit> openair_limit(std::string_view text, std::string& p
     return limit;
 }
 
+struct OpenAirReader::Reading : ::Reading {};
+
+OpenAirReader::OpenAirReader(AirspaceHandler take) : reading_(std::make_unique<Reading>()) { reading_->take = std::move(take); }
+
+OpenAirReader::~OpenAirReader() = default;
+
+void OpenAirReader::read_line(std::string_view line) { ::read_line(*reading_, line, ++reading_->line_number); }
+
+AirspaceFindings OpenAirReader::finish() {
+    ::finish(*reading_);
+    return std::move(reading_->file);
+}
+
 OpenAirFile parse_openair(const std::vector<std::string>& lines) {
-    Reading reading;
-    for (size_t index = 0; index < lines.size(); ++index) {
-        read_line(reading, lines[index], static_cast<int64_t>(index) + 1);
-    }
-    finish(reading);
-    return std::move(reading.file);
+    OpenAirFile file;
+    OpenAirReader reader([&file](Airspace&& airspace) { file.airspaces.push_back(std::move(airspace)); });
+    for (const std::string& line : lines) reader.read_line(line);
+    AirspaceFindings findings = reader.finish();
+    file.findings = std::move(findings.findings);
+    file.skipped = findings.skipped;
+    return file;
+}
+
+void look_for_openair(std::string_view line, OpenAirSigns& signs) {
+    const std::string command = command_of(line);
+    if (command == "AC") signs.class_line = true;
+    if (command == "DP" || command == "DA" || command == "DB" || command == "DC") signs.outline_line = true;
 }

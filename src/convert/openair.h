@@ -5,48 +5,51 @@
 // minutes; distances are nautical miles; "*" begins a comment.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/findings.h"
-#include "convert/flat_earth.h"
-
-// A limit in feet, the way the simulator's zones hold one.
-struct AltitudeLimit {
-    int32_t feet = 0;           // above mean sea level, flight levels at 100 ft each
-    bool above_ground = false;  // given as a height above the ground (GND, SFC, AGL)
-    std::string text;           // as written
-};
+#include "convert/model.h"
 
 // The limit an AL or AH line gives: ft (also F or none), m, FL, GND, SFC, MSL, AMSL, AGL, STD,
 // UNL (also UNLIM); unlimited is 99999 ft. Nothing, and the reason, when it does not read.
 std::optional<AltitudeLimit> openair_limit(std::string_view text, std::string& problem);
 
-constexpr int32_t unlimited_ft = 99999;
+// Reads a file line by line, handing over each airspace as soon as its last line is read.
+class OpenAirReader {
+public:
+    explicit OpenAirReader(AirspaceHandler take);
+    ~OpenAirReader();
+    OpenAirReader(const OpenAirReader&) = delete;
+    OpenAirReader& operator=(const OpenAirReader&) = delete;
+    // The file's next line, without its line end; the first is line 1.
+    void read_line(std::string_view line);
+    // The end of the file: the last airspace is handed over.
+    AirspaceFindings finish();
 
-struct Airspace {
-    std::string name;        // UTF-8, as written; empty when the file gives none
-    std::string class_text;  // AC
-    std::string type_text;   // AY
-    std::string frequency;   // the first AF
-    std::string station;     // the first AG
-    AltitudeLimit lower;
-    AltitudeLimit upper;
-    std::vector<GeoPoint> outline;  // closed: the last point joins the first; arcs and circles laid out
-    bool closed_here = false;       // a polygon of points that did not come back to its start
-    int64_t line = 0;               // of its AC
+private:
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
 };
 
+// A whole file at once: its airspaces, and what the reader tells besides.
 struct OpenAirFile {
     std::vector<Airspace> airspaces;
-    Findings findings;  // airspaces skipped and lines ignored, and why
+    Findings findings;
     size_t skipped = 0;
 };
-
 OpenAirFile parse_openair(const std::vector<std::string>& lines);
+
+// Whether the lines look like an OpenAir file: an airspace's AC line and a line of an outline.
+// Taken in one at a time; a file that holds both of them counts.
+struct OpenAirSigns {
+    bool class_line = false;
+    bool outline_line = false;
+    bool seen() const { return class_line && outline_line; }
+};
+void look_for_openair(std::string_view line, OpenAirSigns& signs);
 
 // A position "DD:MM:SS N DDD:MM:SS E" or "DD:MM.mmmN DDD:MM.mmmE" from the position in the text,
 // which then stands after it; nothing when it does not read.

@@ -5,7 +5,10 @@
 // within the tolerance of a segment exactly when it does of both rays along the segment, one from
 // each end; the directions of the rays from a vertex that pass near every point so far form a
 // wedge, narrowed point by point, so that all shortcuts for one tolerance are tested in time
-// proportional to the square of the vertex count, and far less once the tolerance is small.
+// proportional to the square of the vertex count, and far less once the tolerance is small. A
+// vertex's wedge is narrowed only as far as a shortcut from it is tested; a point that leaves a
+// wedge as it is is told without a root or a division; a tolerance that a path already found keeps
+// to needs no search at all.
 //
 // Distances are measured in miles on the flat-earth measure around the first vertex. The
 // departure of a segment from the outline it replaces is largest at one of the outline's vertices,
@@ -52,7 +55,7 @@ struct Wedge {
     bool bounded = false;  // a point has narrowed it: before that, every direction
     Vec right;             // the clockwise bound; the wedge is less than half a turn wide
     Vec left;              // the anticlockwise bound
-    double farthest_nm = 0;
+    double farthest_squared = 0;  // of the points added, in square miles
 };
 
 bool within(Vec right, Vec left, Vec direction) { return cross(right, direction) >= 0 && cross(direction, left) >= 0; }
@@ -65,20 +68,38 @@ std::optional<Vec> meeting_bound(const Wedge& wedge, Vec right, Vec left, Vec ne
     return std::nullopt;
 }
 
+// Rounding moves a comparison by far less than this share of what is compared: a quick test that
+// clears it by this much decides as the exact one would.
+constexpr double clear_margin = 1e-9;
+
+// The ray along the bound (a unit vector) passes well within the tolerance of the point: the point
+// lies ahead, and nearer to the ray's line than the tolerance by the margin.
+bool passes_well_within(Vec bound, Vec offset, double tolerance) {
+    return bound.x * offset.x + bound.y * offset.y > 0 && std::fabs(cross(bound, offset)) < tolerance * (1 - clear_margin);
+}
+
 void narrow(Wedge& wedge, Vec offset, double tolerance) {
     if (!wedge.open) return;
-    const double distance = length(offset);
-    wedge.farthest_nm = std::max(wedge.farthest_nm, distance);
-    if (distance <= tolerance) return;  // every ray from the vertex passes near enough
-    // The rays that pass within the tolerance turn from the point's direction by at most a,
-    // with sin a = tolerance / distance.
-    const double sine = tolerance / distance;
-    const double cosine = std::sqrt(1 - sine * sine);
-    const Vec unit{offset.x / distance, offset.y / distance};
-    const Vec right{unit.x * cosine + unit.y * sine, unit.y * cosine - unit.x * sine};
-    const Vec left{unit.x * cosine - unit.y * sine, unit.y * cosine + unit.x * sine};
+    const double squared = offset.x * offset.x + offset.y * offset.y;
+    wedge.farthest_squared = std::max(wedge.farthest_squared, squared);
+    // Most points leave the wedge as it is: every ray near it passes near them, and each such
+    // point is told without a root or a division.
+    if (squared < tolerance * tolerance * (1 - clear_margin)) return;
+    if (wedge.bounded && passes_well_within(wedge.right, offset, tolerance) && passes_well_within(wedge.left, offset, tolerance)) {
+        return;
+    }
+    const double beyond = squared - tolerance * tolerance;
+    if (beyond <= 0) return;  // every ray from the vertex passes near enough
+    // The rays that pass within the tolerance turn from the point's direction by at most a, with
+    // sin a = tolerance / distance: the bounds are the unit vectors (offset cos a -+ its normal
+    // sin a) / distance, that is (offset c -+ normal tolerance) / distance^2 with
+    // c = distance cos a = sqrt(distance^2 - tolerance^2).
+    const double c = std::sqrt(beyond);
+    const double per_square = 1 / squared;
+    const Vec right{(offset.x * c + offset.y * tolerance) * per_square, (offset.y * c - offset.x * tolerance) * per_square};
+    const Vec left{(offset.x * c - offset.y * tolerance) * per_square, (offset.y * c + offset.x * tolerance) * per_square};
     if (!wedge.bounded) {
-        wedge = {true, true, right, left, wedge.farthest_nm};
+        wedge = {true, true, right, left, wedge.farthest_squared};
         return;
     }
     // Two wedges of less than half a turn meet in one wedge, which begins at whichever of their
@@ -95,7 +116,8 @@ void narrow(Wedge& wedge, Vec offset, double tolerance) {
 
 bool admits(const Wedge& wedge, Vec toward, double tolerance) {
     if (!wedge.open) return false;
-    if (toward.x == 0 && toward.y == 0) return wedge.farthest_nm <= tolerance;  // a shortcut of no length
+    // A shortcut of no length: the largest distance is the root of the largest square.
+    if (toward.x == 0 && toward.y == 0) return std::sqrt(wedge.farthest_squared) <= tolerance;
     return !wedge.bounded || within(wedge.right, wedge.left, toward);
 }
 
@@ -115,6 +137,10 @@ std::vector<Vec> flat_closed_outline(const std::vector<GeoPoint>& outline) {
     return points;
 }
 
+// A tolerance a little above a departure, so that rounding cannot make the shortcuts that keep to
+// the departure fail their own test.
+double with_margin(double departure) { return departure * (1 + 1e-9) + 1e-12; }
+
 double departure_nm(const std::vector<Vec>& points, const std::vector<size_t>& path) {
     double largest = 0;
     for (size_t leg = 0; leg + 1 < path.size(); ++leg) {
@@ -132,26 +158,24 @@ std::vector<size_t> fewest_vertices(const std::vector<Vec>& points, double toler
     constexpr size_t unreached = std::numeric_limits<size_t>::max();
     std::vector<size_t> shortcuts(points.size(), unreached);
     std::vector<size_t> previous(points.size(), 0);
+    // The wedge from each vertex, narrowed only when a shortcut from it is tested, up to the point
+    // before the shortcut's end: the points after the vertex up to taken_in[i] are in it.
     std::vector<Wedge> from_start(points.size());
-    std::vector<size_t> open;  // the vertices whose wedge is still open, in order
+    std::vector<size_t> taken_in(points.size());
+    for (size_t i = 0; i < points.size(); ++i) taken_in[i] = i + 1;
+    const auto start_wedge = [&](size_t i, size_t j) -> const Wedge& {
+        Wedge& wedge = from_start[i];
+        for (; taken_in[i] < j && wedge.open; ++taken_in[i]) narrow(wedge, minus(points[taken_in[i]], points[i]), tolerance);
+        return wedge;
+    };
     shortcuts[0] = 0;
     for (size_t j = 1; j <= end; ++j) {
-        // The open wedges from earlier vertices take in the vertex just before j; a closed one
-        // stays closed, so it is dropped from the list.
-        size_t kept = 0;
-        for (size_t i : open) {
-            narrow(from_start[i], minus(points[j - 1], points[i]), tolerance);
-            if (from_start[i].open) open[kept++] = i;
-        }
-        open.resize(kept);
-        open.push_back(j - 1);
-        // No shortcut into j starts before the first vertex whose wedge is still open.
         Wedge from_end;
-        for (size_t i = j; i-- > open.front();) {
+        for (size_t i = j; i-- > 0;) {
             if (!from_end.open) break;
             if (shortcuts[i] != unreached && shortcuts[i] + 1 < shortcuts[j] &&
-                admits(from_start[i], minus(points[j], points[i]), tolerance) &&
-                admits(from_end, minus(points[i], points[j]), tolerance)) {
+                admits(from_end, minus(points[i], points[j]), tolerance) &&
+                admits(start_wedge(i, j), minus(points[j], points[i]), tolerance)) {
                 shortcuts[j] = shortcuts[i] + 1;
                 previous[j] = i;
             }
@@ -163,6 +187,31 @@ std::vector<size_t> fewest_vertices(const std::vector<Vec>& points, double toler
     while (path.back() != 0) path.push_back(previous[path.back()]);
     std::reverse(path.begin(), path.end());
     return path;
+}
+
+// The bisection over the tolerance, from 0 up to the tolerance that is enough, until it is known to
+// the precision wanted; the path is the one found at the last tolerance that was enough. Every path
+// found keeps to its own departure: a tolerance a little above it is known to be enough without a
+// search, and only the path at the last tolerance is searched for then.
+std::vector<size_t> bisected_path(const std::vector<Vec>& points, size_t most_vertices, double enough) {
+    double too_little = 0;
+    double known_enough = enough;
+    std::vector<size_t> path_at_enough;
+    bool path_is_at_enough = false;
+    while (enough - too_little > std::max(absolute_precision_nm, relative_precision * enough)) {
+        const double middle = (too_little + enough) / 2;
+        bool found = middle >= known_enough;
+        if (found) {
+            path_is_at_enough = false;
+        } else if (std::vector<size_t> path = fewest_vertices(points, middle, most_vertices); !path.empty()) {
+            found = path_is_at_enough = true;
+            known_enough = std::min(known_enough, with_margin(departure_nm(points, path)));
+            path_at_enough = std::move(path);
+        }
+        (found ? enough : too_little) = middle;
+    }
+    if (!path_is_at_enough) return fewest_vertices(points, enough, most_vertices);
+    return path_at_enough;
 }
 
 }  // namespace
@@ -183,25 +232,13 @@ ReducedOutline reduce_outline(const std::vector<GeoPoint>& outline, size_t most_
     const size_t count = searched.size();
 
     // Evenly spaced vertices give a first tolerance that is certainly enough.
-    std::vector<size_t> best;
-    for (size_t k = 0; k < most_vertices; ++k) best.push_back(k * count / most_vertices);
-    best.push_back(count);
-    double enough = departure_nm(points, best);
-    double too_little = 0;
+    std::vector<size_t> evenly;
+    for (size_t k = 0; k < most_vertices; ++k) evenly.push_back(k * count / most_vertices);
+    evenly.push_back(count);
     // A little more, so that rounding cannot make the evenly spaced vertices fail their own test.
-    if (std::vector<size_t> path = fewest_vertices(points, enough * (1 + 1e-9) + 1e-12, most_vertices); !path.empty()) {
-        best = std::move(path);
-        enough = enough * (1 + 1e-9) + 1e-12;
-        while (enough - too_little > std::max(absolute_precision_nm, relative_precision * enough)) {
-            const double middle = (too_little + enough) / 2;
-            if (std::vector<size_t> found = fewest_vertices(points, middle, most_vertices); !found.empty()) {
-                best = std::move(found);
-                enough = middle;
-            } else {
-                too_little = middle;
-            }
-        }
-    }
+    const double enough = with_margin(departure_nm(points, evenly));
+    std::vector<size_t> best = bisected_path(points, most_vertices, enough);
+    if (best.empty()) best = evenly;
 
     best.pop_back();  // the first vertex again
     ReducedOutline reduced;

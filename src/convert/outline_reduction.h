@@ -15,7 +15,7 @@ struct ReducedOutline {
 
 // The outline is closed: its last vertex joins its first. One of at most most_vertices vertices is
 // returned unchanged. Of an outline of more than 4000 vertices, the search looks at evenly spaced
-// ones only, 4000 at most, so that it ends within seconds.
+// ones only, 4000 at most, so that it ends within a fraction of a second.
 ReducedOutline reduce_outline(const std::vector<GeoPoint>& outline, size_t most_vertices);
 
 // The largest distance of a vertex of the outline from the closed outline through the kept

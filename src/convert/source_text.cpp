@@ -70,15 +70,34 @@ std::string ascii_form(char32_t c) {
     return "?";
 }
 
+// A line as read, its line feed gone, made the line of the text: without the DOS end-of-file
+// mark, a carriage return left at the end of a last line, or the first line's byte-order mark,
+// which the result tells.
+bool clean_line(std::string& line, bool first) {
+    std::erase(line, dos_end_of_file);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a last line without its line feed
+    if (!first || !line.starts_with(byte_order_mark)) return false;
+    line.erase(0, byte_order_mark.size());
+    return true;
+}
+
+ReadResult read_raw_lines(const std::string& path, const std::function<void(std::string& line, bool first)>& take) {
+    bool first = true;
+    std::string line;
+    return read_lines(path, [&](std::string_view read) {
+        if (!read.empty() && read.back() == '\n') read.remove_suffix(1);
+        line.assign(read);
+        take(line, first);
+        first = false;
+        return true;
+    });
+}
+
 }  // namespace
 
 SourceText read_source_text(const std::string& path) {
     std::vector<std::string> lines;
-    const ReadResult read = read_lines(path, [&lines](std::string_view line) {
-        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-        lines.emplace_back(line);
-        return true;
-    });
+    const ReadResult read = read_raw_lines(path, [&lines](std::string& line, bool) { lines.push_back(line); });
     SourceText text = decoded_source_text(std::move(lines));
     text.read = read;
     return text;
@@ -87,15 +106,8 @@ SourceText read_source_text(const std::string& path) {
 SourceText decoded_source_text(std::vector<std::string> lines) {
     SourceText text;
     text.lines = std::move(lines);
-    for (std::string& line : text.lines) {
-        std::erase(line, dos_end_of_file);
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // a last line without its line feed
-    }
     bool has_mark = false;
-    if (!text.lines.empty() && text.lines.front().starts_with(byte_order_mark)) {
-        text.lines.front().erase(0, byte_order_mark.size());
-        has_mark = true;
-    }
+    for (size_t i = 0; i < text.lines.size(); ++i) has_mark = clean_line(text.lines[i], i == 0) || has_mark;
     bool all_utf8 = true;
     for (const std::string& line : text.lines) {
         if (!is_utf8(line)) {
@@ -106,6 +118,27 @@ SourceText decoded_source_text(std::vector<std::string> lines) {
     text.windows_1252 = !has_mark && !all_utf8;
     for (std::string& line : text.lines) line = utf8_from_bytes(line, text.windows_1252);
     return text;
+}
+
+SourceEncoding scan_source_text(const std::string& path, const std::function<void(std::string_view line)>& look) {
+    bool has_mark = false;
+    bool all_utf8 = true;
+    SourceEncoding encoding;
+    encoding.read = read_raw_lines(path, [&](std::string& line, bool first) {
+        has_mark = clean_line(line, first) || has_mark;
+        all_utf8 = all_utf8 && is_utf8(line);
+        look(line);
+    });
+    encoding.windows_1252 = !has_mark && !all_utf8;
+    return encoding;
+}
+
+ReadResult read_source_lines(const std::string& path, bool windows_1252,
+                             const std::function<void(std::string_view line)>& take_line) {
+    return read_raw_lines(path, [&](std::string& line, bool first) {
+        clean_line(line, first);
+        take_line(utf8_from_bytes(line, windows_1252));
+    });
 }
 
 std::string printable_ascii(std::string_view utf8) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,17 @@ struct SourceText {
 SourceText read_source_text(const std::string& path);
 // The same for the lines of a file as they were read, without their line feeds.
 SourceText decoded_source_text(std::vector<std::string> lines);
+
+// A file read line by line rather than whole, for the files too large to hold: a first pass tells
+// how it is encoded (the same rule), and shows each line, not yet decoded, to the function given.
+struct SourceEncoding {
+    bool windows_1252 = false;
+    ReadResult read;
+};
+SourceEncoding scan_source_text(const std::string& path, const std::function<void(std::string_view line)>& look);
+// Then each pass hands over every line decoded into UTF-8, exactly as read_source_text gives them.
+ReadResult read_source_lines(const std::string& path, bool windows_1252,
+                             const std::function<void(std::string_view line)>& take_line);
 
 // Printable ASCII (0x20 to 0x7E) for UTF-8 text: letters with accents lose them (Ä to A, ø to o),
 // ß becomes ss, typographic quotes and dashes their plain forms, every blank a space, control

@@ -69,12 +69,12 @@ TEST(CupElevation, MetresFeetOrNoUnit) {
 }
 
 TEST(ParseCup, WithoutAHeaderTheColumnsStandInTheFormatsOrder) {
-    const CupFile file = parse_cup({R"("Lesce","LJBL",SI,4621.379N,01410.467E,504.0m,5,144,1130.0m,,123.500,"Home Airfield")",
+    const WaypointSource file = parse_cup({R"("Lesce","LJBL",SI,4621.379N,01410.467E,504.0m,5,144,1130.0m,,123.500,"Home Airfield")",
                                     "", "* a comment line",
                                     R"("Aiton","O23L",FR,4533.517N,00614.050E,299.9m,3,110,300.0m,,"Page 222")"});
     ASSERT_EQ(file.waypoints.size(), 2u);
     EXPECT_EQ(file.waypoints[0].name, "Lesce");
-    EXPECT_EQ(file.waypoints[0].style, 5);
+    EXPECT_EQ(file.waypoints[0].kind, 'A');  // style 5, a solid airfield
     EXPECT_EQ(file.waypoints[0].line, 1);
     EXPECT_NEAR(file.waypoints[0].position.latitude, 46.356316666666667, 1e-12);
     EXPECT_EQ(file.waypoints[1].name, "Aiton");
@@ -83,22 +83,22 @@ TEST(ParseCup, WithoutAHeaderTheColumnsStandInTheFormatsOrder) {
 }
 
 TEST(ParseCup, AHeaderRowNamesTheColumnsInAnyOrder) {
-    const CupFile file = parse_cup({"lat,lon,elev,name,code,country,style,rwdir,rwlen,rwwidth,freq,desc",
+    const WaypointSource file = parse_cup({"lat,lon,elev,name,code,country,style,rwdir,rwlen,rwwidth,freq,desc",
                                     "4621.379N,01410.467E,504.0m,Lesce,LJBL,SI,5,144,1130.0m,,123.500,"});
     ASSERT_EQ(file.waypoints.size(), 1u);
     EXPECT_EQ(file.waypoints[0].name, "Lesce");
     EXPECT_EQ(file.waypoints[0].code, "LJBL");
-    EXPECT_EQ(file.waypoints[0].style, 5);
+    EXPECT_EQ(file.waypoints[0].kind, 'A');  // style 5, a solid airfield
     EXPECT_NEAR(file.waypoints[0].elevation_ft, 504.0 * 3.28084, 1e-9);
     // The old header of SeeYou's own files.
-    const CupFile old = parse_cup({"Title,Code,Country,Latitude,Longitude,Elevation,Style,Direction,Length,Frequency,Description",
+    const WaypointSource old = parse_cup({"Title,Code,Country,Latitude,Longitude,Elevation,Style,Direction,Length,Frequency,Description",
                                    "\"Bled\",BLD,SI,4622.000N,01406.000E,500m,1,,,,"});
     ASSERT_EQ(old.waypoints.size(), 1u);
     EXPECT_EQ(old.waypoints[0].name, "Bled");
 }
 
 TEST(ParseCup, ARecordThatCannotBeReadIsToldByItsLine) {
-    const CupFile file = parse_cup({R"("Good",G,SI,4621.379N,01410.467E,504.0m,5)",
+    const WaypointSource file = parse_cup({R"("Good",G,SI,4621.379N,01410.467E,504.0m,5)",
                                     R"("Bad latitude",B,SI,46.5N,01410.467E,504.0m,5)",
                                     R"("Bad longitude",B,SI,4621.379N,14.2E,504.0m,5)",
                                     R"(,,SI,4621.379N,01410.467E,504.0m,5)",
@@ -106,7 +106,7 @@ TEST(ParseCup, ARecordThatCannotBeReadIsToldByItsLine) {
     ASSERT_EQ(file.waypoints.size(), 2u);
     EXPECT_EQ(file.waypoints[1].name, "Odd elevation");
     EXPECT_EQ(file.waypoints[1].elevation_ft, 0);
-    EXPECT_EQ(file.waypoints[1].style, 0);  // a style the format does not list
+    EXPECT_EQ(file.waypoints[1].kind, 'U');  // a style the format does not list
     ASSERT_EQ(file.findings.size(), 4u);
     const int64_t lines[] = {2, 3, 4, 5};
     for (size_t i = 0; i < 4; ++i) {
@@ -118,7 +118,7 @@ TEST(ParseCup, ARecordThatCannotBeReadIsToldByItsLine) {
 }
 
 TEST(ParseCup, TasksFollowTheirMarkerWithOptionsAndInlinePoints) {
-    const CupFile file = parse_cup({
+    const WaypointSource file = parse_cup({
         R"("Lesce","LJBL",SI,4621.379N,01410.467E,504.0m,5)",
         "-----Related Tasks-----",
         R"("1000km FAI Triangle","0LESCE","Sv Peter","1K MAIER","Sv Peter","0LESCE")",
@@ -145,9 +145,19 @@ TEST(ParseCup, TasksFollowTheirMarkerWithOptionsAndInlinePoints) {
 }
 
 TEST(ParseCup, TheTaskMarkerMayHaveAnyNumberOfDashes) {
-    const CupFile file = parse_cup({"----Related Tasks----", R"("T","A","B")"});
+    const WaypointSource file = parse_cup({"----Related Tasks----", R"("T","A","B")"});
     ASSERT_EQ(file.tasks.size(), 1u);
     EXPECT_TRUE(parse_cup({"Related Tasks"}).tasks.empty());
+}
+
+TEST(LooksLikeCup, AFileWithAWaypointDoesWhateverElseItHolds) {
+    EXPECT_TRUE(looks_like_cup({"* comment", "", "name,code,country,lat,lon,elev,style", R"("A",,,4600.000N,01400.000E,1m,1)"}));
+    EXPECT_TRUE(looks_like_cup({"AC D", R"("A",,,4600.000N,01400.000E,1m,1)"}));
+    // An OpenAir file, a header alone, tasks alone, nothing: no waypoint.
+    EXPECT_FALSE(looks_like_cup({"AC D", "AN X", "AL GND", "AH 1000ft", "DP 46:00:00N 014:00:00E"}));
+    EXPECT_FALSE(looks_like_cup({"name,code,country,lat,lon,elev,style"}));
+    EXPECT_FALSE(looks_like_cup({"-----Related Tasks-----", R"("A",,,4600.000N,01400.000E,1m,1)"}));
+    EXPECT_FALSE(looks_like_cup({}));
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ DC 2.00
     ASSERT_EQ(file.airspaces.size(), 2u);
     const Airspace& rmz = file.airspaces[0];
     EXPECT_EQ(rmz.name, "RMZ ETMN-GLIDER HX");
-    EXPECT_EQ(rmz.class_text, "E");
-    EXPECT_EQ(rmz.type_text, "RMZ");
+    EXPECT_EQ(rmz.type, "RMZ");    // AY before AC
+    EXPECT_EQ(rmz.zone_class, 'N');  // the type decides: a radio mandatory zone
     EXPECT_EQ(rmz.frequency, "123.300");
     EXPECT_EQ(rmz.station, "Nordholz Radar");
     EXPECT_EQ(rmz.lower.feet, 1000);
@@ -281,6 +281,26 @@ DB 46:00:00N 014:00:00E, 46:05:00N 014:10:00E
     }
 }
 
+TEST(ParseOpenAir, AnOutlineThatCannotBeLaidOutIsSkippedWithItsReason) {
+    const std::string head = "AC D\nAN Z\nAL GND\nAH 1000ft\nV X=46:00:00N 014:00:00E\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"DA 1,1e308,-1e308", "the arc's bearings are too large to tell the angle it sweeps"},
+        {"V D=-\nDA 1,-1e308,1e308", "the arc's bearings are too large to tell the angle it sweeps"},
+        {"DC 6000", "it reaches beyond the pole"},
+        {"DC 1e308", "it reaches beyond the pole"},
+        {"DP 46:00:00N 014:00:00E\nDA 2800,0,90", "it reaches beyond the pole"},
+    };
+    for (const auto& [outline, reason] : cases) {
+        const OpenAirFile file = parse_openair(lines_of(head + outline + "\n"));
+        EXPECT_TRUE(file.airspaces.empty()) << outline;
+        ASSERT_EQ(file.findings.size(), 1u) << outline;
+        EXPECT_EQ(file.findings[0].line, static_cast<int64_t>(lines_of(head + outline).size())) << outline;
+        EXPECT_EQ(file.findings[0].text, "airspace \"Z\" (line 1) is skipped: " + reason) << outline;
+    }
+    // Up to the pole is still on the map.
+    EXPECT_EQ(parse_openair(lines_of("AC D\nAN Z\nAL GND\nAH 1000ft\nV X=89:00:00N 014:00:00E\nDC 60\n")).airspaces.size(), 1u);
+}
+
 TEST(ParseOpenAir, RealFilesLegacyForms) {
     // Lower-case commands, comments after the data, tabs, terrain, label positions, pens and
     // brushes, a class of the old files, and lines before any airspace.
@@ -298,7 +318,8 @@ TEST(ParseOpenAir, RealFilesLegacyForms) {
                                                     "DP 47:00:00N 015:00:00E\n"
                                                     "XY something new\n"));
     ASSERT_EQ(file.airspaces.size(), 1u);
-    EXPECT_EQ(file.airspaces[0].class_text, "CTR");
+    EXPECT_EQ(file.airspaces[0].type, "CTR");  // AC, since no AY gives a type
+    EXPECT_EQ(file.airspaces[0].zone_class, 'D');
     EXPECT_EQ(file.airspaces[0].name, "Old Style");
     EXPECT_EQ(file.airspaces[0].upper.feet, 2500);
     EXPECT_TRUE(file.airspaces[0].lower.above_ground);
@@ -308,6 +329,37 @@ TEST(ParseOpenAir, RealFilesLegacyForms) {
     EXPECT_THAT(file.findings[0].text, HasSubstr("outside an airspace"));
     EXPECT_EQ(file.findings[1].line, 13);
     EXPECT_THAT(file.findings[1].text, HasSubstr("\"XY\" is not known"));
+}
+
+TEST(OpenAirReader, HandsOverEachAirspaceAsSoonAsItsLastLineIsRead) {
+    std::vector<std::string> names;
+    OpenAirReader reader([&names](Airspace&& airspace) { names.push_back(airspace.name); });
+    for (const char* line : {"AC D", "AN First", "AL GND", "AH 1000ft", "DP 46:00:00N 014:00:00E",
+                             "DP 46:10:00N 014:00:00E", "DP 46:10:00N 014:10:00E"}) {
+        reader.read_line(line);
+    }
+    EXPECT_TRUE(names.empty());  // its outline may go on
+    reader.read_line("AC D");
+    EXPECT_THAT(names, testing::ElementsAre("First"));
+    reader.read_line("AN Second, without an outline");
+    const AirspaceFindings findings = reader.finish();
+    EXPECT_EQ(findings.read, 1u);
+    EXPECT_EQ(findings.skipped, 1u);
+    ASSERT_EQ(findings.findings.size(), 1u);
+    EXPECT_EQ(findings.findings[0].line, 8);
+}
+
+TEST(LooksLikeOpenAir, AClassLineAndAnOutlineLineInAnyCase) {
+    const auto looks = [](std::vector<std::string> lines) {
+        OpenAirSigns signs;
+        for (const std::string& line : lines) look_for_openair(line, signs);
+        return signs.seen();
+    };
+    EXPECT_TRUE(looks({"* written by hand", "", "ac CTR * a control zone", "V X=46:00:00N 014:00:00E", "\tdc 2"}));
+    EXPECT_TRUE(looks({"AC R", "DP 46:00:00N 014:00:00E"}));
+    EXPECT_FALSE(looks({"AC R", "AN only a name"}));
+    EXPECT_FALSE(looks({"DP 46:00:00N 014:00:00E"}));
+    EXPECT_FALSE(looks({"name,code,country,lat,lon,elev,style", R"("AC",,,4600.000N,01400.000E,1m,1)"}));
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "reduction_golden.h"
 
 namespace {
 
@@ -102,6 +106,32 @@ TEST(ReduceOutline, AnOutlineThatFitsIsKeptWhole) {
     const ReducedOutline reduced = reduce_outline(outline, 25);
     EXPECT_EQ(reduced.vertices.size(), 25u);
     EXPECT_EQ(reduced.departure_nm, 0);
+}
+
+constexpr const char* golden_vertices =
+#include "reduced_outlines.inc"
+    ;
+
+// Every outline of up to 4000 vertices keeps exactly the vertices it kept before the search was
+// made faster: the same bisection, the same path at its last tolerance.
+TEST(ReduceOutline, KeepsTheVerticesItAlwaysKept) {
+    std::istringstream golden(golden_vertices);
+    std::string line;
+    std::getline(golden, line);  // the line feed after the opening of the text
+    size_t compared = 0;
+    for (const GoldenOutline& outline : golden_outlines()) {
+        ASSERT_TRUE(std::getline(golden, line));
+        std::string kept = outline.label + " " + std::to_string(outline.outline.size()) + ":";
+        const ReducedOutline reduced = reduce_outline(outline.outline, 25);
+        size_t next = 0;
+        for (const GeoPoint& vertex : reduced.vertices) {
+            while (outline.outline[next].latitude != vertex.latitude || outline.outline[next].longitude != vertex.longitude) ++next;
+            kept += " " + std::to_string(next++);
+        }
+        EXPECT_EQ(kept, line);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 94u);
 }
 
 }  // namespace

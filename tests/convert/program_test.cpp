@@ -283,13 +283,69 @@ std::vector<std::string> headless_zones(const std::string& tables) {
     return zones;
 }
 
-TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
-    const ProgramRun result = data("import --waypoints " + fixture("alps_utf8_bom.cup") + " --waypoints=" +
-                            fixture("club_windows1252.cup") + " --zones " + fixture("slovenia_windows1252.txt") +
-                            " --task 'Lesce 300' --start Lesce --out flight");
+// The Slovenian flight of the fixtures: two CUP files in both encodings, a task and a start, and
+// an OpenAir file of every kind of outline, imported once for each test.
+class ImportedFlight : public ProgramTest {
+protected:
+    void SetUp() override {
+        result = data("import --waypoints " + fixture("alps_utf8_bom.cup") + " --waypoints=" + fixture("club_windows1252.cup") +
+                      " --zones " + fixture("slovenia_windows1252.txt") + " --task 'Lesce 300' --start Lesce --out flight");
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(result.err, "");
+    }
+    std::vector<Waypoint> waypoints() const { return waypoints_read_back(dir.read("flight/waypoints.txt")); }
+    std::vector<Zone> zones() const { return zones_read_back(dir.read("flight/zones.txt")); }
+    // The headless simulator's tables of the folder, with the route loaded.
+    std::string flown_tables() {
+        dir.write("events.txt", "1 route B_Lesce_300.txt\n");
+        const ProgramRun flight = run(HEADLESS_PROGRAM, "--dir flight --events events.txt --dump-tables tables.json --ticks 1");
+        EXPECT_EQ(flight.status, 0);
+        EXPECT_EQ(flight.err, "");
+        return dir.read("tables.json");
+    }
+
+    ProgramRun result;
+};
+
+// The report a pilot reads: the warnings, what was written, and a summary of the changes; then
+// how to take off and hand the aircraft to the autopilot.
+TEST_F(ImportedFlight, TheReportIsTheWarningsThenASummary) {
+    const std::string zones = fixture("slovenia_windows1252.txt");
+    EXPECT_EQ(result.out,
+              zones + ":29: warning: \"R1 \xC5\xBD" "alec range\": lower limit \"1000 GND\" is a height above the ground: written as "
+                      "1000 ft above sea level\n" +
+                  zones + ":38: warning: \"Danger Kamnik\": lower limit \"300m AGL\" is a height above the ground: written as "
+                          "984 ft above sea level\n" +
+                  zones + ":63: warning: \"TMZ Maribor\": lower limit \"2000ft AGL\" is a height above the ground: written as "
+                          "2000 ft above sea level\n" +
+                  zones + ":78: warning: airspace \"Broken no centre\" (line 74) is skipped: the circle has no centre (no V X= "
+                          "before it)\n" +
+                  zones + ":82: warning: airspace \"Broken yards\" (line 80) is skipped: its lower limit \"500 yd\" has an "
+                          "unknown unit \"YD\"\n"
+                  "wrote flight/waypoints.txt: 17 waypoints\n"
+                  "wrote flight/zones.txt: 8 zones (2 airspaces skipped)\n"
+                  "wrote flight/B_Lesce_300.txt: a route of 5 entries\n"
+                  "wrote flight/simul.txt: standing at Lesce (46.356317 14.174450), 1654 ft, track 282.78 degrees, clock 36000 s\n"
+                  "23 names changed to fit the simulator's files\n"
+                  "4 outlines reduced to at most 25 vertices, moved by at most 0.063 NM\n"
+                  "3 limits above the ground written above sea level: R1_Zalec_range lower 1000 ft, "
+                  "Danger_Kamnik lower 984 ft, TMZ_Maribor lower 2000 ft\n"
+                  "28 notes not shown: give --verbose to see every change\n"
+                  "to take off: in simulator_pc, press Page Up 4 times (each adds 10 kt of ground speed): above 30 kt for "
+                  "11 ticks (44 s) the aircraft is airborne\n"
+                  "to fly the task: load B_Lesce_300.txt with the Route button (Ctrl+O), or start simulator_pc --route "
+                  "B_Lesce_300.txt, and press A: the autopilot flies the route once the aircraft is airborne (--autopilot "
+                  "turns it on at the start)\n");
+}
+
+// With --verbose, every change is told on the line it comes from, and the files are the same.
+TEST_F(ImportedFlight, EveryChangeIsToldOnTheLineItComesFromWithVerbose) {
+    const std::string zones_before = dir.read("flight/zones.txt");
+    result = data("import --waypoints " + fixture("alps_utf8_bom.cup") + " --waypoints=" + fixture("club_windows1252.cup") +
+                  " --zones " + fixture("slovenia_windows1252.txt") + " --task 'Lesce 300' --start Lesce --out flight --force --verbose");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    // Every change is told, on the line it comes from.
+    EXPECT_EQ(dir.read("flight/zones.txt"), zones_before);
+    EXPECT_THAT(result.out, Not(HasSubstr("notes not shown")));
     EXPECT_THAT(result.out, HasSubstr("alps_utf8_bom.cup:5: note: \"\xC5\xBD" "alec\" is written as Zalec\n"));
     EXPECT_THAT(result.out, HasSubstr("club_windows1252.cup:1: note: not UTF-8: read as Windows-1252\n"));
     EXPECT_THAT(result.out, HasSubstr("club_windows1252.cup:3: note: \"Gro\xC3\x9F" "glockner\" is written as Grossglockner\n"));
@@ -297,13 +353,15 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
                                       "the circle has no centre (no V X= before it)\n"));
     EXPECT_THAT(result.out, HasSubstr("slovenia_windows1252.txt:82: warning: airspace \"Broken yards\" (line 80) is skipped: "
                                       "its lower limit \"500 yd\" has an unknown unit \"YD\"\n"));
-    EXPECT_THAT(result.out, HasSubstr("slovenia_windows1252.txt:38: note: \"Danger Kamnik\": written as Danger_Kamnik; lower limit "
-                                      "\"300m AGL\" is a height above the ground: written as 984 ft above sea level; reduced from"));
+    EXPECT_THAT(result.out, testing::ContainsRegex("slovenia_windows1252.txt:38: note: \"Danger Kamnik\": written as Danger_Kamnik; "
+                                                   "reduced from 107 to 24 vertices, departing from the outline by at most 0\\.02[0-9] NM\n"));
     EXPECT_THAT(result.out, testing::ContainsRegex("slovenia_windows1252.txt:5: note: .*reduced from 200 to 25 vertices, "
                                                    "departing from the outline by at most 0\\.06[0-9] NM\n"));
     EXPECT_THAT(result.out, HasSubstr("wrote flight/waypoints.txt: 17 waypoints\nwrote flight/zones.txt: 8 zones (2 airspaces skipped)\n"
                                       "wrote flight/B_Lesce_300.txt: a route of 5 entries\n"));
+}
 
+TEST_F(ImportedFlight, TheWaypointsReadBackToWhatTheCupFilesSay) {
     // The waypoints read back through the simulator's own reader to what the CUP files say.
     const ExpectedWaypoint expected_waypoints[] = {
         {"Lesce", 46 + 21.379 / 60, 14 + 10.467 / 60, kind_a, 0},
@@ -324,7 +382,7 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         {"Kitzbuhel_Horn", 47 + 27.3 / 60, 12 + 25.1 / 60, kind_obstacle, 6549},  // 1996 m
         {"Niederoblarn", 47 + 28.683 / 60, 14 + 0.55 / 60, kind_a, 0},
     };
-    const std::vector<Waypoint> waypoints = waypoints_read_back(dir.read("flight/waypoints.txt"));
+    const std::vector<Waypoint> waypoints = this->waypoints();
     ASSERT_EQ(waypoints.size(), std::size(expected_waypoints));
     for (size_t i = 0; i < waypoints.size(); ++i) {
         const ExpectedWaypoint& expected = expected_waypoints[i];
@@ -335,6 +393,9 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         EXPECT_EQ(waypoints[i].altitude_ft, expected.altitude_ft) << expected.name;
     }
 
+}
+
+TEST_F(ImportedFlight, TheZonesKeepTheirTextsClassesAndLimits) {
     // The zones: texts, classes and limits as meant; circles at their radius, polygons at their points.
     const ExpectedZone expected_zones[] = {
         {"CTR_Ljubljana CTR 118.000 Ljubljana_Tower D 0 4500 ", 3, 0, 4500},
@@ -347,7 +408,7 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         {"CTR_Portoroz CTR - - D 0 2000 ", 3, 0, 2000},
     };
     const std::string zones_text = dir.read("flight/zones.txt");
-    const std::vector<Zone> zones = zones_read_back(zones_text);
+    const std::vector<Zone> zones = this->zones();
     ASSERT_EQ(zones.size(), std::size(expected_zones));
     for (size_t i = 0; i < zones.size(); ++i) {
         EXPECT_EQ(lines_of(zones_text)[i + 1].rfind(expected_zones[i].line_start, 0), 0u) << expected_zones[i].line_start;
@@ -356,6 +417,11 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         EXPECT_EQ(zones[i].upper_limit_ft, expected_zones[i].upper_ft) << i;
         EXPECT_GE(zones[i].vertex_count, 3);
     }
+}
+
+TEST_F(ImportedFlight, CirclesStayAtTheirRadiusAndPolygonsAtTheirPoints) {
+    const std::vector<Zone> zones = this->zones();
+    ASSERT_EQ(zones.size(), 8u);
     const auto expect_circle = [&](const Zone& zone, double latitude, double longitude, double radius) {
         EXPECT_EQ(zone.vertex_count, 25) << zone.name;
         for (int32_t v = 0; v < zone.vertex_count; ++v) {
@@ -380,6 +446,9 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
         EXPECT_LE(crescent.vertex_lon[v], 14 + 37 / 60.0 + 1e-5);
     }
 
+}
+
+TEST_F(ImportedFlight, TheSimulatorLoadsTheRouteAndStandsTheAircraftAtTheStart) {
     // The route and the start.
     std::vector<std::string> route_names;
     for (const std::string& line : lines_of(dir.read("flight/B_Lesce_300.txt"))) {
@@ -389,11 +458,7 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
 
     // The headless simulator reads the same tables, loads the route without a message, and stands
     // the aircraft at Lesce, on the ground, heading for Bled.
-    dir.write("events.txt", "1 route B_Lesce_300.txt\n");
-    const ProgramRun flight = run(HEADLESS_PROGRAM, "--dir flight --events events.txt --dump-tables tables.json --ticks 1");
-    ASSERT_EQ(flight.status, 0);
-    EXPECT_EQ(flight.err, "");
-    const std::string tables = dir.read("tables.json");
+    const std::string tables = flown_tables();
     EXPECT_THAT(tables, HasSubstr("\"route\":{\"loaded\":true,\"count\":5,\"active_entry\":1,"));
     EXPECT_THAT(tables, HasSubstr("\"altitude_ft\":1654,"));
     EXPECT_THAT(tables, HasSubstr("\"ground_speed_kt\":0,\"clock_s\":36000}"));
@@ -404,29 +469,36 @@ TEST_F(ProgramTest, ACupAndAnOpenAirFileBecomeAFolderThatTheSimulatorFlies) {
     const double east = (14 + 6.5 / 60 - (14 + 10.467 / 60)) * 60 * std::cos((46 + 21.379 / 60) * simulator_pi / 180);
     EXPECT_NEAR(std::stod(track_match[1].str()), std::atan2(east, north) + 2 * 3.14159265358979323846, 1e-3);
 
+}
+
+TEST_F(ImportedFlight, TheSimulatorReadsTheTablesOurReadersRead) {
+    const std::string tables = flown_tables();
     std::vector<std::string> our_waypoints;
-    for (const Waypoint& w : waypoints) {
+    for (const Waypoint& w : waypoints()) {
         our_waypoints.push_back(w.name + " " + float_text(w.latitude) + " " + float_text(w.longitude) + " " +
                                 std::to_string(w.kind) + " " + float_text(w.altitude_ft));
     }
     EXPECT_EQ(headless_waypoints(tables), our_waypoints);
     std::vector<std::string> our_zones;
-    for (const Zone& z : zones) {
+    for (const Zone& z : zones()) {
         std::string text = z.name + " " + std::to_string(z.lower_limit_ft) + " " + std::to_string(z.upper_limit_ft);
         for (int32_t v = 0; v < z.vertex_count; ++v) text += " " + float_text(z.vertex_lat[v]) + " " + float_text(z.vertex_lon[v]);
         our_zones.push_back(text);
     }
     EXPECT_EQ(headless_zones(tables), our_zones);
 
-    // Nothing to report about the written folder.
+}
+
+TEST_F(ImportedFlight, CheckFindsNothingToReportInTheFolder) {
     const ProgramRun check = data("check flight");
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_THAT(check.out, Not(HasSubstr(": warning: ")));
 }
 
+
 TEST_F(ProgramTest, TheFormatsOwnExamplesWithTheirTasks) {
     const std::string sources = "--waypoints " + fixture("naviter_examples.cup") + " --zones " + fixture("naviter_examples.openair");
-    ProgramRun result = data("import " + sources + " --task '1000km FAI Triangle' --out one");
+    ProgramRun result = data("import " + sources + " --task '1000km FAI Triangle' --out one --verbose");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("naviter_examples.cup:15: note: the task's options and observation zones are left out: "
                                       "a route holds its points only\n"));
@@ -483,6 +555,72 @@ TEST_F(ProgramTest, NothingIsOverwrittenWithoutForce) {
     }
 }
 
+// The import's own names in --out are never followed through a link: a link planted at a temporary
+// name is refused and its target left alone; a link under a data file's name, even one that leads
+// nowhere, is a file that is there.
+TEST_F(ProgramTest, LinksInTheFolderAreNeverWrittenThrough) {
+    dir.write("air.txt", "AC D\nAN Z\nAL GND\nAH 1000ft\nDP 46:00:00N 014:00:00E\nDP 46:10:00N 014:00:00E\nDP 46:10:00N 014:10:00E\n");
+    dir.write("victim.txt", "someone's file\n");
+    fs::create_directory(dir.path() / "out");
+    fs::create_symlink(dir.path() / "victim.txt", dir.path() / "out/.simulator_pc_data-zones.txt.partial");
+    fs::create_symlink(dir.path() / "made-through-a-link.txt", dir.path() / "out/.simulator_pc_data-import");
+    ProgramRun result = data("import --zones air.txt --out out");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "simulator_pc_data: out/.simulator_pc_data-import is not the journal of an import: nothing was written\n");
+    fs::remove(dir.path() / "out/.simulator_pc_data-import");
+    result = data("import --zones air.txt --out out");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "simulator_pc_data: cannot write out/zones.txt: nothing was written\n");
+    EXPECT_EQ(dir.read("victim.txt"), "someone's file\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "made-through-a-link.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "out/zones.txt")));
+
+    fs::remove(dir.path() / "out/.simulator_pc_data-zones.txt.partial");
+    fs::create_symlink(dir.path() / "nowhere.txt", dir.path() / "out/zones.txt");
+    result = data("import --zones air.txt --out out");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "simulator_pc_data: out/zones.txt is already there: nothing was written (give --force to replace)\n");
+    result = data("import --zones air.txt --out out --force");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "out/zones.txt")));  // the link itself is replaced
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere.txt"));
+}
+
+// What an import stopped by a kill leaves is told by check and settled by the next import.
+TEST_F(ProgramTest, AStoppedImportIsReportedByCheckAndSettledByTheNextImport) {
+    dir.write("air.txt", "AC D\nAN Z\nAL GND\nAH 1000ft\nDP 46:00:00N 014:00:00E\nDP 46:10:00N 014:00:00E\nDP 46:10:00N 014:10:00E\n");
+    fs::create_directory(dir.path() / "out");
+    // Stopped between its two renames of zones.txt: the old one kept aside, the new one not yet in place.
+    dir.write("out/.simulator_pc_data-zones.txt.old", "old zones\n");
+    dir.write("out/.simulator_pc_data-zones.txt.partial", "new zones\n");
+    dir.write("out/.simulator_pc_data-import",
+              "# simulator_pc_data is putting these files in place; the next import finishes or undoes it\nzones.txt replaces\nend\n");
+    const ProgramRun check = data("check out");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(lines_of(check.out).front(),
+              "out/.simulator_pc_data-import:1: warning: an import was stopped before it had put all of its files in place, "
+              "or tidied up: the next import into the folder finishes or undoes it");
+    EXPECT_TRUE(fs::exists(dir.path() / "out/.simulator_pc_data-import"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out/zones.txt"));
+
+    const ProgramRun import = data("import --zones air.txt --out out");
+    EXPECT_EQ(import.status, 1);  // the old zones.txt is back, and in the way
+    EXPECT_EQ(lines_of(import.out).front(),
+              "note: an import that was stopped had not put all of its files in place (zones.txt): undone, the files "
+              "before it are back, as out/.simulator_pc_data-import told");
+    EXPECT_EQ(import.err, "simulator_pc_data: out/zones.txt is already there: nothing was written (give --force to replace)\n");
+    EXPECT_EQ(dir.read("out/zones.txt"), "old zones\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()), 1);
+
+    // A temporary file of ours without a journal was left before the renames began: removed, and told.
+    dir.write("out/.simulator_pc_data-zones.txt.partial", "half of it");
+    const ProgramRun forced = data("import --zones air.txt --out out --force");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_THAT(forced.out, HasSubstr("note: removed out/.simulator_pc_data-zones.txt.partial, left by an import that was stopped\n"
+                                      "wrote out/zones.txt: 1 zone\n"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()), 1);
+}
+
 TEST_F(ProgramTest, WhatCannotBeDoneWritesNothing) {
     dir.write("wp.cup", "\"Lesce\",,,4621.379N,01410.467E,504m,5\n-----Related Tasks-----\n\"T\",\"Lesce\",\"Nowhere\"\n");
     dir.write("empty.cup", "name,code,country,lat,lon,elev,style\n");
@@ -504,6 +642,101 @@ TEST_F(ProgramTest, WhatCannotBeDoneWritesNothing) {
     }
 }
 
+// A file of the other kind is told in one line, and nothing is written; a file of the right kind,
+// however it is written, and a file that looks like neither, go to the reader the option names.
+TEST_F(ProgramTest, AFileOfTheOtherKindIsToldInOneLine) {
+    dir.write("airspace.cup", "* OpenAir, whatever its name says\r\nAC D\r\nAN Z\r\nAL GND\r\nAH 1000ft\r\nV X=46:00:00N 014:00:00E\r\nDC 2\r\n");
+    dir.write("waypoints.txt", "\xEF\xBB\xBFname,code,country,lat,lon,elev,style\n\"A\",,,4600.000N,01400.000E,100m,1\n");
+    dir.write("good.cup", "\"B\",,,4601.000N,01400.000E,100m,1\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--waypoints good.cup --waypoints airspace.cup",
+         "airspace.cup: error: this looks like an OpenAir airspace file, not CUP waypoints (give it with --zones)\n"},
+        {"--zones waypoints.txt",
+         "waypoints.txt: error: this looks like CUP waypoints, not an OpenAir airspace file (give it with --waypoints)\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun result = data("import " + arguments + " --out out");
+        EXPECT_EQ(result.status, 1) << arguments;
+        EXPECT_EQ(result.err, message) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_FALSE(fs::exists(dir.path() / "out")) << arguments;
+    }
+    // Given as their own kinds, both are read.
+    const ProgramRun result = data("import --waypoints waypoints.txt --zones airspace.cup --out out");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("wrote out/waypoints.txt: 1 waypoint\nwrote out/zones.txt: 1 zone\n"));
+    // Neither: the reader the option names tells what it could not read.
+    dir.write("notes.txt", "shopping list\n");
+    const ProgramRun neither = data("import --zones notes.txt --out out2 --verbose");
+    EXPECT_EQ(neither.status, 1);
+    EXPECT_EQ(neither.err, "simulator_pc_data: no airspace in notes.txt: nothing was written\n");
+    EXPECT_THAT(neither.out, HasSubstr("notes.txt:1: note: the command \"SHOPPING\" is not known: its lines are ignored\n"));
+}
+
+// An outline beyond what a map holds is skipped with its reason, so that the folder written is
+// one that check finds nothing wrong with but zones that are never drawn.
+TEST_F(ProgramTest, OutlinesBeyondTheMapAreSkippedAndTheFolderChecksClean) {
+    const ProgramRun result = data("import --zones " + fixture("beyond_the_pole.openair") + " --out out");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string file = fixture("beyond_the_pole.openair");
+    EXPECT_THAT(result.out, HasSubstr(file + ":7: warning: airspace \"Arc of huge bearings\" (line 2) is skipped: "
+                                      "the arc's bearings are too large to tell the angle it sweeps\n"));
+    EXPECT_THAT(result.out, HasSubstr(file + ":15: warning: airspace \"Anticlockwise arc of huge bearings\" (line 9) is skipped: "
+                                      "the arc's bearings are too large to tell the angle it sweeps\n"));
+    EXPECT_THAT(result.out, HasSubstr(file + ":22: warning: airspace \"Circle past the pole\" (line 17) is skipped: "
+                                      "it reaches beyond the pole\n"));
+    EXPECT_THAT(result.out, HasSubstr(file + ":29: warning: airspace \"Circle of 1e308 miles\" (line 24) is skipped: "
+                                      "it reaches beyond the pole\n"));
+    EXPECT_THAT(result.out, HasSubstr("wrote out/zones.txt: 1 zone (4 airspaces skipped)\n"));
+    const ProgramRun check = data("check out");
+    for (const std::string& line : lines_of(check.out)) {
+        if (line.starts_with("out/zones.txt:2: ")) {
+            EXPECT_THAT(line, HasSubstr(": warning: never drawn: "));
+        }
+    }
+    EXPECT_THAT(check.out, HasSubstr("out/zones.txt: 1 zone; 1 warning\n"));
+}
+
+// Other data imported over a folder: its route files that name waypoints no longer there are told,
+// and check still finds them.
+TEST_F(ProgramTest, RoutesOfTheFolderThatNameWaypointsNoLongerWrittenAreTold) {
+    copy_demo();
+    dir.write("alps.cup", "\"FIELD\",,,5824.000N,01530.000E,100m,5\n\"Lesce\",,,4621.379N,01410.467E,504m,5\n");
+    const ProgramRun result = data("import --waypoints alps.cup --force");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("wrote waypoints.txt: 2 waypoints\n"
+                                      "B_tour.txt:3: warning: names 4 waypoints that the new waypoints.txt does not hold "
+                                      "(\"ROXA\", \"BRUNN\", \"KVARN\", \"SJOBY\"): the simulator refuses this route\n"));
+    const ProgramRun check = data("check");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_THAT(check.out, HasSubstr("B_tour.txt:3: warning: \"ROXA\" is not a waypoint of waypoints.txt: the simulator refuses this route\n"));
+    // A route of the waypoints written is not told.
+    dir.write("B_tour.txt", "FIELD\nLesce\n");
+    EXPECT_THAT(data("import --waypoints alps.cup --force").out, Not(HasSubstr("B_tour.txt")));
+}
+
+// An outline that the reduction moves by more than half a mile is a warning a pilot sees; one
+// moved less is a note of the summary's count.
+TEST_F(ProgramTest, AnOutlineMovedFarIsAWarning) {
+    // A star of 60 points around 46 N 14 E, 10 and 5 miles out in turn, in degrees and decimal minutes.
+    std::string openair = "AC R\nAN Star\nAL GND\nAH 3000ft\n";
+    for (int i = 0; i < 60; ++i) {
+        const double bearing = 6.0 * i * simulator_pi / 180;
+        const double radius_nm = i % 2 == 0 ? 10 : 5;
+        const double east_minutes = radius_nm * std::sin(bearing) / std::cos(46 * simulator_pi / 180);
+        char line[64];
+        std::snprintf(line, sizeof line, "DP 45:%06.3fN 013:%06.3fE\n", 60 + radius_nm * std::cos(bearing) - 10.5,
+                      60 + east_minutes - 15);
+        openair += line;
+    }
+    dir.write("star.txt", openair);
+    const ProgramRun result = data("import --zones star.txt --out out");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, testing::ContainsRegex("^star.txt:1: warning: \"Star\": reduced from 60 to [0-9]+ vertices, departing "
+                                                   "from the outline by at most [1-9][0-9.]* NM\n"));
+    EXPECT_THAT(result.out, testing::ContainsRegex("\n1 outline reduced to at most 25 vertices, moved by at most [1-9][0-9.]* NM\n"));
+}
+
 TEST_F(ProgramTest, NamesBecomeValidUniqueAndSafe) {
     dir.write("names.cup",
               "\"Very Long Airfield Name One\",,,4600.000N,01400.000E,100m,5\n"
@@ -513,7 +746,7 @@ TEST_F(ProgramTest, NamesBecomeValidUniqueAndSafe) {
               "\"Very Long Airfield Name One\",,,4604.000N,01400.000E,100m,5\n"
               "-----Related Tasks-----\n"
               "\"../../escape\",\"X\",\"#7 Church\",\"Very Long Airfield Name Two\",\"X\"\n");
-    const ProgramRun result = data("import --waypoints names.cup --task ../../escape --start X --out out");
+    const ProgramRun result = data("import --waypoints names.cup --task ../../escape --start X --out out --verbose");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("names.cup:1: note: \"Very Long Airfield Name One\" is written as Very_Long_Airfield\n"));
     EXPECT_THAT(result.out, HasSubstr("names.cup:2: note: \"Very Long Airfield Name Two\" is written as Very_Long_Airfiel_2\n"));

@@ -1,26 +1,28 @@
 // Feeds arbitrary bytes to the converter's readers as a CUP file and as an OpenAir file, and what
 // they read through to the lines of our own files and back through the simulator's readers, which
 // must take each line as one waypoint or zone. Built with clang's libFuzzer (-DSIMPC_FUZZ=ON).
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/cup.h"
-#include "convert/data_file_lines.h"
-#include "convert/mappings.h"
-#include "convert/names.h"
 #include "convert/openair.h"
-#include "convert/outline_reduction.h"
 #include "convert/source_text.h"
+#include "convert/written_lines.h"
 #include "data/waypoints.h"
 #include "data/zones.h"
 
 namespace {
 
-// Longer outlines are reduced alike, only more slowly than fuzzing wants.
-constexpr size_t most_fuzzed_outline = 2000;
+// What one input may hold is bounded so that thousands of inputs a second are tried: longer
+// outlines and longer files are read and reduced alike, only more slowly than fuzzing wants.
+constexpr size_t most_fuzzed_outline = 100;
+constexpr size_t most_fuzzed_bytes = 2048;
 
 void require(bool holds) {
     if (!holds) __builtin_trap();
@@ -29,7 +31,7 @@ void require(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), std::min(size, most_fuzzed_bytes));
     std::vector<std::string> lines;
     for (size_t start = 0; start <= bytes.size();) {
         const size_t feed = std::min(bytes.find('\n', start), bytes.size());
@@ -38,26 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const SourceText text = decoded_source_text(std::move(lines));
 
-    for (const CupWaypoint& waypoint : parse_cup(text.lines).waypoints) {
-        const std::string name = field_text_or_placeholder(waypoint.name, waypoint_name_length);
-        const std::string line = waypoint_file_line(name, waypoint.position, kind_letter_for_style(waypoint.style), waypoint.elevation_ft);
-        const std::optional<Waypoint> read = parse_waypoint_line(line);
-        require(read && read->name == name);
+    std::set<std::string> taken;
+    for (const SourceWaypoint& waypoint : parse_cup(text.lines).waypoints) {
+        const WrittenWaypoint written = written_waypoint(waypoint, taken);
+        const std::optional<Waypoint> read = parse_waypoint_line(written.line);
+        require(read && read->name == written.name);
     }
     for (const Airspace& airspace : parse_openair(text.lines).airspaces) {
         if (airspace.outline.size() > most_fuzzed_outline) continue;
-        ZoneFields zone;
-        zone.name = field_text_or_placeholder(airspace.name, zone_name_length);
-        zone.type = field_text_or_placeholder(airspace.type_text, zone_text_2_length);
-        zone.frequency = field_text_or_placeholder(airspace.frequency, zone_text_3_length);
-        zone.station = field_text_or_placeholder(airspace.station, zone_text_4_length);
-        zone.class_letter = zone_class_letter(airspace.class_text, airspace.type_text);
-        zone.lower_ft = airspace.lower.feet;
-        zone.upper_ft = airspace.upper.feet;
-        zone.vertices = reduce_outline(airspace.outline, static_cast<size_t>(max_zone_vertices)).vertices;
-        const std::optional<Zone> read = parse_zone_line(zone_file_line(zone));
-        require(read && read->name == zone.name && read->vertex_count == static_cast<int32_t>(zone.vertices.size()) &&
-                read->lower_limit_ft == zone.lower_ft && read->upper_limit_ft == zone.upper_ft);
+        const WrittenZone written = written_zone(airspace);
+        const std::optional<Zone> read = parse_zone_line(written.line);
+        require(read && read->name == written.line.substr(0, written.line.find(' ')) &&
+                read->vertex_count == static_cast<int32_t>(written.vertices) &&
+                read->lower_limit_ft == airspace.lower.feet && read->upper_limit_ft == airspace.upper.feet);
+        for (int32_t v = 0; v < read->vertex_count; ++v) require(std::fabs(read->vertex_lat[v]) <= 90);
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 # same_data.sh LINUX_DATA FIXTURES DEMO -- WINDOWS_DATA_COMMAND...
 # Runs simulator_pc_data of the Linux and of the Windows build on the same files: check on the
 # demo and on a folder of bad files, import of the CUP and OpenAir fixtures (both encodings, tasks,
-# a start), check of the folders written, an import that finds its files in the way, and a misuse.
+# a start, every note told, outlines beyond the pole, a file of the other kind), check of the
+# folders written, an import that finds its files in the way, and a misuse.
 # Standard output and standard error (line ends aside), the exit statuses and every file written
 # must be the same byte for byte.
 set -euo pipefail
@@ -49,6 +50,10 @@ for system in linux windows; do
   run "$system" check-flight check flight
   run "$system" check-examples check examples
   run "$system" import-in-the-way import --zones sources/slovenia_windows1252.txt --out flight
+  run "$system" import-verbose import --waypoints sources/naviter_examples.cup --zones sources/naviter_examples.openair \
+    --start 0LESCE --out flight --force --verbose
+  run "$system" import-beyond-the-pole import --zones sources/beyond_the_pole.openair --out pole
+  run "$system" import-other-kind import --waypoints sources/naviter_examples.openair --out other
   run "$system" misuse import --near 91 0
 done
 
@@ -65,12 +70,12 @@ for output in "$work"/windows/out-*.txt "$work"/windows/err-*.txt; do
   tr -d '\r' <"$output" >"$output.lf" && mv "$output.lf" "$output"
 done
 for output in "$work"/linux/out-*.txt "$work"/linux/err-*.txt "$work"/linux/status-*.txt \
-              "$work"/linux/flight/* "$work"/linux/examples/*; do
+              "$work"/linux/flight/* "$work"/linux/examples/* "$work"/linux/pole/*; do
   same "${output#"$work"/linux/}"
 done
 if [[ $(cat "$work/linux/status-check-demo.txt") != 0 || $(cat "$work/linux/status-import-flight.txt") != 0 ||
       $(cat "$work/linux/status-check-bad.txt") != 1 || $(cat "$work/linux/status-import-in-the-way.txt") != 1 ||
-      $(cat "$work/linux/status-misuse.txt") != 2 ]]; then
+      $(cat "$work/linux/status-misuse.txt") != 2 || $(cat "$work/linux/status-import-other-kind.txt") != 1 ]]; then
   echo "FAIL: an exit status is not the one the command must give" >&2
   failed=1
 fi
