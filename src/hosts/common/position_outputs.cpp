@@ -19,7 +19,7 @@ namespace {
 
 constexpr double ms_per_simulated_second = 1000;
 
-// Every output of the run, in the order of the command line: the sentences' first.
+// Every output of the run: those of --nmea, then those of --xgps, each in the command line's order.
 template <typename Each>
 void for_each_output(Each each) {
     for (links::Output* output : position_outputs.sentence_outputs) each(output);

@@ -44,13 +44,13 @@ void make_texts_selectable(GtkWidget* area) {
 // set again for the next fix due each time.
 guint pace_source = 0;
 
-void stop_pace(Window*) {
+void stop_pace() {
     if (pace_source != 0) g_source_remove(pace_source);
     pace_source = 0;
 }
 
 void follow_pace(Window* window, const DesktopPace& pace) {
-    stop_pace(window);
+    stop_pace();
     if (pace.retitled) show_title(window);
     if (!pace.wait_ms || window->dialog_result) return;
     pace_source = g_timeout_add(static_cast<guint>(*pace.wait_ms), +[](gpointer data) -> gboolean {
@@ -89,7 +89,7 @@ void unschedule_timers(Window* window) {
 
 void forget_sources(Window* window) {
     unschedule_timers(window);
-    stop_pace(window);
+    stop_pace();
     window->timer_periods.clear();
     for (const auto& [source, id] : window->posted_timers) g_source_remove(source);
     window->posted_timers.clear();
