@@ -10,10 +10,12 @@ import os
 import re
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
@@ -695,6 +697,93 @@ def bearing(fix, next_fix):
     return math.degrees(math.atan2(east, north)) % 360
 
 
+class StreamClient:
+    """A TCP client of --nmea on loopback that reads everything in a thread of its own, or nothing."""
+
+    def __init__(self, port, reads=True):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        if not reads:
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        self.socket.settimeout(10)
+        self.socket.connect(("127.0.0.1", port))
+        self.received = b""
+        self.arrivals = []  # (monotonic time, bytes so far)
+        self.thread = threading.Thread(target=self._read, daemon=True) if reads else None
+        if self.thread:
+            self.thread.start()
+
+    def _read(self):
+        try:
+            while data := self.socket.recv(65536):
+                self.received += data
+                self.arrivals.append((time.monotonic(), len(self.received)))
+        except OSError:
+            pass
+
+    def clocks(self):
+        """The clock of each whole fix received, by its RMC's time of day."""
+        return [int(line[7:9]) * 3600 + int(line[9:11]) * 60 + int(line[11:13])
+                for line in self.received.decode("ascii").split("\r\n") if line.startswith("$GPRMC,")]
+
+
+def scenario_nmea_stream(tools, name):
+    """The window at x64 feeding --nmea tcp: to two clients, one of which stops reading: the ticks
+    keep their period, the other client receives every fix in order, as the stream file holds
+    them; paused, the last fix comes again once a second with its clock running on; what the link
+    tells shows in the title."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        start_with(session, ["--time-factor", "64", "--nmea", "tcp:0", "--nmea", "file:stream.nmea"])
+        listening = wait_for("the port told on standard error",
+                             lambda: re.search(r"^nmea: listening on 127\.0\.0\.1:(\d+)$", session.program_errors(),
+                                               re.MULTILINE), 10)
+        port = int(listening.group(1))
+        window = session.wait_window(re.escape(MAIN_TITLE) + "( - nmea: listening on .*)? - \u00d764")
+        reader = StreamClient(port)
+        stalled = StreamClient(port, reads=False)
+        # Two seconds of flight at x64 after the first fix the reader has: 128 simulated seconds.
+        wait_for("the first fix at the reader", lambda: reader.clocks(), 5)
+        started, first = time.monotonic(), reader.clocks()[0]
+        time.sleep(2)
+        flown_s = time.monotonic() - started
+        clocks = reader.clocks()
+        check(clocks == list(range(first, first + len(clocks))), f"the reader's fixes are not one a second: {clocks}")
+        # Held up by the client that does not read, the window would fly at a fraction of its pace;
+        # on a loaded machine it still keeps more than half of it.
+        check(clocks[-1] - first > 32 * flown_s, f"{clocks[-1] - first} s of flight in {flown_s:.1f} s at x64")
+
+        session.keys(window, "p")
+        wait_for("the title to say paused", lambda: session.title(window).endswith(" - paused"), 2)
+        paused_at = len(reader.clocks())
+        time.sleep(2.5)
+        again = reader.clocks()[paused_at:]
+        check(2 <= len(again) <= 3, f"{len(again)} fixes in 2.5 s of pause, not one a second")
+        check(again == list(range(reader.clocks()[paused_at - 1] + 1, reader.clocks()[paused_at - 1] + 1 + len(again))),
+              f"the clock does not run on in the pause: {reader.clocks()[paused_at - 4:]}")
+        # Eight clients are served: the ninth and tenth are refused, and the title says so while paused.
+        others = [StreamClient(port) for _ in range(8)]
+        wait_for("the title to tell the refused client",
+                 lambda: re.fullmatch(re.escape(MAIN_TITLE) + r" - nmea: refused a client at 127\.0\.0\.1:\d+: "
+                                      r"8 clients are served already - paused", session.title(window)), 5)
+        session.keys(window, "p")
+        wait_for("the title without the told line, five ticks on",
+                 lambda: session.title(window) == MAIN_TITLE + " - \u00d764", 5)
+        session.send_close_request(window)
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        no_toolkit_complaints(session)
+        with open(os.path.join(session.data_dir, "stream.nmea"), "rb") as stream_file:
+            stream = stream_file.read()
+        for client in [reader] + others:
+            client.thread.join(10)
+        check(stream.endswith(reader.received), "the reader's fixes are not the stream file's last ones")
+        check(reader.received.startswith(b"$GPRMC,") and reader.received.endswith(b"\r\n"),
+              "the reader's stream does not begin and end with a whole fix")
+        served = [client for client in others if client.received]
+        check(len(served) == 6, f"{len(served)} of the eight later clients were served, not the six with room")
+        stalled.socket.close()
+
+
 def scenario_track_error(tools, name):
     """A track that cannot be put in place at the end, its folder removed during the flight, is told
     in a box once the window has gone."""
@@ -991,6 +1080,7 @@ SCENARIOS = {
     "logbook_pipe": (scenario_logbook_pipe, FIXTURE),
     "track_beside": (scenario_track_beside, FIXTURE),
     "signals": (scenario_signals, FIXTURE),
+    "nmea_stream": (scenario_nmea_stream, FIXTURE),
     "second_signal": (scenario_second_signal, FIXTURE),
 }
 

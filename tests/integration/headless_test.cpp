@@ -439,7 +439,8 @@ TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
         EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
         for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
                                  "--state FILE", "--dump-tables FILE", "--track FILE", "--animation FILE",
-                                 "--animation-every N", "--scale N", "--version", "--name=value",
+                                 "--animation-every N", "--nmea TARGET]...", "--xgps HOST[:PORT]]...",
+                                 "--time-factor N", "--scale N", "--version", "--name=value",
                                  "zoom-out", "zoom-in", "left", "right", "speed-up", "speed-down", "climb",
                                  "descend", "autopilot", "route PATH", "route-cancel", "ok", "close", "resize W H",
                                  "0 ", "1 ", "2 ", "3 "}) {
@@ -588,6 +589,26 @@ INSTANTIATE_TEST_SUITE_P(
                           "0 ticks\n"},
         UndeliveredEvents{"--ticks 10", "10 left\n", 0, ""}));
 
+// The stream of --nmea file: is written from the folder the program started in, replaces a file
+// there, and is the same for the same flight; without the option nothing of the flight changes.
+TEST_F(HeadlessTest, AStreamFileIsTakenFromTheStartingFolderAndReplacesTheOneThere) {
+    fs::create_directory(dir.path() / "data");
+    for (const char* name : {"simul.txt", "waypoints.txt", "zones.txt"}) fs::copy_file(dir.path() / name, dir.path() / "data" / name);
+    dir.write("stream.nmea", std::string(100000, 'x'));
+    ASSERT_EQ(run("--dir data --ticks 5 --state with.txt --nmea file:stream.nmea"), 0) << err;
+    EXPECT_EQ(err, "");
+    const std::vector<std::string> sentences = lines_of("stream.nmea");
+    ASSERT_EQ(sentences.size(), 5u * 4 * 3);  // the fixture flies no route: no RMB
+    EXPECT_THAT(sentences.front(), StartsWith("$GPRMC,"));
+    EXPECT_THAT(sentences.back(), StartsWith("$PGRMZ,"));
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / "stream.nmea"));
+    const std::string first = dir.read("stream.nmea");
+    ASSERT_EQ(run("--dir data --ticks 5 --state without.txt --nmea file:again.nmea"), 0) << err;
+    EXPECT_EQ(dir.read("again.nmea"), first);
+    ASSERT_EQ(run("--dir data --ticks 5 --state without.txt"), 0) << err;
+    EXPECT_EQ(dir.read("without.txt"), dir.read("with.txt"));
+}
+
 struct BadCall {
     std::string arguments;
     std::string events;
@@ -634,6 +655,19 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCall{"--scale 2x", "", "--scale is a whole number from 1 to 8, not '2x'"},
                     BadCall{"--scale 2 --png map.png --events events.txt", "3 resize 6000 10\n",
                             "--scale 2 makes pictures of 12000 x 540 pixels, more than 10000 a side"},
+                    // The stream to other programs goes in real time; a file may be written on the virtual clock.
+                    BadCall{"--nmea file:s.nmea --nmea tcp:0", "",
+                            "--nmea 'tcp:0' needs --time-factor: other programs read the flight as it is flown"},
+                    BadCall{"--xgps 127.0.0.1", "", "--xgps '127.0.0.1' needs --time-factor"},
+                    BadCall{"--time-factor 3", "", "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"},
+                    BadCall{"--time-factor 64 --nmea udp:127.0.0.1", "",
+                            "--nmea 'udp:127.0.0.1': a port follows the host, as udp:HOST:PORT"},
+                    BadCall{"--nmea file:no-such-folder/s.nmea", "", "--nmea 'file:no-such-folder/s.nmea': cannot write "},
+                    BadCall{"--nmea file:.", "", "--nmea 'file:.': cannot write "},
+                    BadCall{"--time-factor 64 --nmea pty:events.txt", "",
+                            "/events.txt: File exists"},
+                    BadCall{"--time-factor 64 --nmea serial:/dev/no-such-line", "",
+                            "--nmea 'serial:/dev/no-such-line': cannot open /dev/no-such-line"},
                     BadCall{"--events events.txt", "1 zoom-in\n2 fly-away\n", "events.txt:2: unknown command 'fly-away'"},
                     BadCall{"--events events.txt", "0 left\n", "events.txt:1: the tick must be"},
                     BadCall{"--events events.txt", "x left\n", "events.txt:1: the tick must be"},

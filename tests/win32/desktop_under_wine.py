@@ -19,6 +19,7 @@ import argparse
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -616,6 +617,67 @@ def scenario_track(tools, name):
         check(flown != by_hand[:len(flown)], "the track is the one flown without the autopilot")
 
 
+def scenario_stream(tools, name):
+    """The flight at x64 sent to --nmea tcp:, udp: and file: and --xgps, read on loopback: the TCP
+    client receives the file's last fixes in order, each datagram holds a whole fix, and the file
+    holds the very bytes that the Linux headless program writes for the same ticks."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        receivers = []
+        for _ in range(2):
+            receiver = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            receiver.bind(("127.0.0.1", 0))
+            receiver.settimeout(0.2)
+            receivers.append(receiver)
+        xgps, nmea = receivers
+        session.tools = with_arguments(tools, "--time-factor", "64", "--nmea", "tcp:0", "--nmea", "file:stream.nmea",
+                                       "--nmea", f"udp:127.0.0.1:{nmea.getsockname()[1]}",
+                                       "--xgps", f"127.0.0.1:{xgps.getsockname()[1]}")
+        flight = WineFlight(session, None)
+        flight.start(title=ANY_MAIN_TITLE)
+        listening = wait_for("the port told on standard error", lambda: re.search(
+            r"^nmea: listening on 127\.0\.0\.1:(\d+)\r?$", session.program_errors(), re.MULTILINE), 10)
+        reader = socket.create_connection(("127.0.0.1", int(listening.group(1))), timeout=0.2)
+        received = {reader: b"", xgps: [], nmea: []}
+        deadline = time.monotonic() + 2.5
+        while time.monotonic() < deadline:
+            for source in receivers:
+                try:
+                    received[source].append(source.recv(65536))
+                except socket.timeout:
+                    pass
+            try:
+                received[reader] += reader.recv(65536)
+            except socket.timeout:
+                pass
+        flight.close()
+        expect_exit_after_close(session, flight)
+        reader.settimeout(10)
+        while data := reader.recv(65536):
+            received[reader] += data
+        with open(os.path.join(session.data_dir, "stream.nmea"), "rb") as stream_file:
+            stream = stream_file.read()
+        check(received[reader].startswith(b"$GPRMC,") and stream.endswith(received[reader]),
+              f"the TCP client's {len(received[reader])} bytes are not the stream file's last fixes")
+        check(len(received[xgps]) > 20 and all(d.startswith(b"XGPSSimulator_PC,") and d.count(b",") == 5
+                                               for d in received[xgps]), f"XGPS datagrams: {received[xgps][:3]}")
+        check(len(received[nmea]) > 20 and all(d.startswith(b"$GPRMC,") and d.endswith(b"\r\n") and
+                                               d.count(b"$") in (3, 4) for d in received[nmea]),
+              f"NMEA datagrams: {received[nmea][:2]}")
+        fixes = stream.count(b"$GPRMC,")
+        check(fixes % 4 == 0 and fixes >= 40, f"the stream file holds {fixes} fixes, not the whole ticks of the flight")
+        run_dir = os.path.join(session.work_dir, "headless")
+        shutil.copytree(session.data_dir, os.path.join(run_dir, "data"),
+                        ignore=shutil.ignore_patterns("logbook.txt", "stream.nmea"))
+        subprocess.run([tools.headless, "--dir", os.path.join(run_dir, "data"), "--ticks", str(fixes // 4),
+                        "--nmea", "file:" + os.path.join(run_dir, "stream.nmea")], check=True, capture_output=True,
+                       timeout=60)
+        with open(os.path.join(run_dir, "stream.nmea"), "rb") as expected:
+            check(stream == expected.read(), "the window's stream file is not the Linux headless program's")
+        print(f"{fixes // 4} ticks: {len(received[reader])} bytes over TCP, {len(received[xgps])} XGPS and "
+              f"{len(received[nmea])} NMEA datagrams")
+
+
 # The data folders the scenarios fly in: the desktop tests' own, for the window, the command line's
 # boxes and the keys (on an aircraft that the scenario sets flying north); the hosts' fixture,
 # whose aircraft takes off in tick 11, for the logbook and the fast flight on the route by the
@@ -632,6 +694,7 @@ SCENARIOS = {
     "track": (scenario_track, LOGBOOK_FIXTURE),
     "end_session": (scenario_end_session, LOGBOOK_FIXTURE),
     "scaled": (scenario_scaled, WINDOW_FIXTURE),
+    "stream": (scenario_stream, LOGBOOK_FIXTURE),
 }
 
 if __name__ == "__main__":

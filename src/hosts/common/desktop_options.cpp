@@ -8,6 +8,7 @@
 #include "app/track_file.h"
 #include "hosts/common/end_of_run.h"
 #include "hosts/common/keys.h"
+#include "hosts/common/position_outputs.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using options::Again;
 
-enum DesktopOption { time_factor, track, route, autopilot, user_data, help, version };
+enum DesktopOption { time_factor, track, route, autopilot, nmea, xgps, user_data, help, version };
 
 constexpr options::Option desktop_options[] = {
     {time_factor, "--time-factor", "", "N", Again::replaces,
@@ -25,6 +26,12 @@ constexpr options::Option desktop_options[] = {
     {track, "--track", "", "FILE", Again::replaces, "keep the flown track, one fix a tick: FILE.igc or FILE.gpx"},
     {route, "--route", "", "FILE", Again::replaces, "load the route file at the start, as the Route button does"},
     {autopilot, "--autopilot", "", "", Again::replaces, "engage the autopilot at the start"},
+    {nmea, "--nmea", "", "TARGET", Again::adds,
+     "send the flight as NMEA 0183 sentences, a fix a simulated second, to\n"
+     "tcp:PORT, tcp:ADDRESS:PORT, udp:HOST:PORT, serial:DEVICE[:BAUD],\n"
+     "pty[:LINK] (Linux) or file:PATH"},
+    {xgps, "--xgps", "", "HOST[:PORT]", Again::adds,
+     "send the flight as XGPS datagrams, a fix a simulated second, to HOST\n(port 49002 unless given)"},
     {user_data, "--user-data", "", "", Again::replaces,
      "fly in your own data folder, $XDG_DATA_HOME/simulator_pc (by default\n"
      "~/.local/share/simulator_pc), filled with the demo data the first time"},
@@ -67,6 +74,10 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
             case track: options.track = value; break;
             case route: options.route = value; break;
             case autopilot: options.autopilot = true; break;
+            case nmea:
+            case xgps:
+                if (!read_output_target(item.option->name, value, options.position_outputs, error)) return false;
+                break;
             case user_data: options.user_data = true; break;
             case help: request = ProgramRequest::help; return true;
             case version: request = ProgramRequest::version; return true;
@@ -94,7 +105,8 @@ std::string desktop_usage_text(bool takes_user_data) {
            "Options (--name=value is the same as --name value):\n" +
            options::option_lines(table) +
            "\n"
-           "The paths of --track and --route are relative to the folder the program starts in.\n"
+           "The paths of --track, --route and the files and links of --nmea are relative to the\n"
+           "folder the program starts in.\n"
            "\n"
            "Keys:\n" +
            key_help_lines() +
@@ -103,7 +115,8 @@ std::string desktop_usage_text(bool takes_user_data) {
            "  0  after a close request or the automatic quit\n"
            "  1  after the hidden OK command\n"
            "  2  a bad option, a data folder that cannot be made or entered, a track that cannot be\n"
-           "     written, or (on Linux) no display to show the window on\n"
+           "     written, a target of --nmea or --xgps that cannot be opened, a stream file that\n"
+           "     could not be written in full, or (on Linux) no display to show the window on\n"
            "  3  logbook entries could not be written (they are shown in a box, and printed on\n"
            "     standard error, to be copied into the logbook by hand)\n";
 }
@@ -112,7 +125,8 @@ std::string desktop_version_text() { return std::string(desktop_program_name) + 
 
 bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error) {
     // The files given are where the user meant them from the folder the program started in.
-    if (!place_from_working_folder(options.track, error) || !place_from_working_folder(options.route, error)) {
+    if (!place_from_working_folder(options.track, error) || !place_from_working_folder(options.route, error) ||
+        !place_output_paths(options.position_outputs, error)) {
         return false;
     }
     std::error_code failed;
@@ -126,10 +140,13 @@ bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, 
     time_control = TimeControl{};
     time_control.factor = options.time_factor;
     title_parts = TitleParts{};
+    if (!open_position_outputs(options.position_outputs, links::FileWriting::each_fix, error)) return false;
+    feed_desktop_outputs();  // what they told: where a server listens, a pseudo-terminal's device
     if (!options.track) return true;
     std::string removed_stale;
     const bool started = start_track(*options.track, removed_stale, error);
     if (!removed_stale.empty()) tell_on_standard_error("removed " + removed_stale + ", left by an earlier run");
+    if (!started) close_position_outputs();
     return started;
 }
 

@@ -1,5 +1,6 @@
 // The command line of the desktop programs, none of it needed:
-//   simulator_pc [--time-factor N] [--track FILE] [--route FILE] [--autopilot] [--user-data] [DIR]
+//   simulator_pc [--time-factor N] [--track FILE] [--route FILE] [--autopilot] [--nmea TARGET]...
+//                [--xgps HOST[:PORT]]... [--user-data] [DIR]
 // and what it asks for before the dialog starts and after it has ended.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/end_of_run.h"
+#include "hosts/common/link_targets.h"
 #include "platform/platform.h"
 
 struct DesktopOptions {
@@ -19,6 +21,7 @@ struct DesktopOptions {
     std::optional<std::string> track;  // FILE.igc or FILE.gpx
     std::optional<std::string> route;  // a route file, loaded as if picked with the Route button
     bool autopilot = false;
+    std::vector<links::OutputTarget> position_outputs;  // --nmea and --xgps, in order
 };
 
 // The words after the program's name, in order; --name=value is the same as --name value. The
@@ -34,9 +37,10 @@ std::string desktop_version_text();
 
 // Before the dialog is created, in this order: the files given are placed from the folder the
 // program starts in, the data folder becomes the working folder (the data files are read and the
-// logbook written there), the time factor is set and the track started (a temporary file that an
-// earlier run left in its way is removed, told on standard error). False with the reason when one
-// of them cannot be done: the program then ends.
+// logbook written there), the time factor is set, the position outputs opened (what they tell
+// written on standard error and shown in the title) and the track started (a temporary file that
+// an earlier run left in its way is removed, told on standard error). False with the reason when
+// one of them cannot be done, and nothing is left open: the program then ends.
 bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error);
 
 // Once the dialog has been created and before its first tick: the route of --route loaded as the

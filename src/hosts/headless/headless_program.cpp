@@ -14,6 +14,7 @@
 #include "app/main_dialog.h"
 #include "app/track_file.h"
 #include "hosts/common/command_line.h"
+#include "hosts/common/position_outputs.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
@@ -194,10 +195,24 @@ bool finish_animation_output(AnimationOutput& output) {
 
 void tell(const std::string& message) { print_error_line(std::string(headless_program_name) + ": " + message); }
 
+// What the position links told ("nmea: listening on 127.0.0.1:4353"), a line each as it came.
+void tell_told_lines() {
+    for (const std::string& line : take_told_lines()) print_error_line(line);
+}
+
 int fail(const std::string& error) {
     tell(error);
     return failed_status;
 }
+
+// The position outputs are closed however the run ends, a run refused at the start too, so that no
+// pseudo-terminal's link stays behind; the run's own end closes them first, and takes what it tells.
+struct PositionOutputsClosed {
+    PositionOutputsClosed() = default;
+    ~PositionOutputsClosed() { close_position_outputs(); }
+    PositionOutputsClosed(const PositionOutputsClosed&) = delete;
+    PositionOutputsClosed& operator=(const PositionOutputsClosed&) = delete;
+};
 
 // The process goes back to the folder it started in when the run ends, however it ends (unless
 // that folder was removed before the run).
@@ -220,39 +235,50 @@ private:
 
 // The flight in real time (--time-factor N) instead of on the virtual clock: tick 1 at once, and
 // each tick after it 4 s / N after the one before, counted from the first so that the ticks keep
-// their period however long each takes. A stop request ends a wait at once.
+// their period however long each takes. Between the ticks the fixes of the position outputs go out
+// at their times. A stop request ends a wait at once.
 class RealTimePace {
 public:
-    explicit RealTimePace(int32_t time_factor) : tick_period_ms_(simulated_tick_ms / time_factor) {}
+    explicit RealTimePace(int32_t time_factor) : fix_spacing_ms_(fix_spacing_ms(time_factor)) {}
 
     // Returns when the tick is due.
     void wait_for_tick(int32_t tick) {
         if (tick == 1) first_tick_ms_ = steady_now_ms();
-        wait_until(first_tick_ms_ + (tick - 1) * tick_period_ms_);
+        wait_until(first_tick_ms_ + (tick - 1) * tick_period_ms());
+    }
+    // After a tick has run: its fixes begin.
+    void tick_ran() {
+        pace_tick_fixes(steady_now_ms(), fix_spacing_ms_);
+        ++ticks_run_;
+    }
+    // After the last tick: the run ends with its period, its fixes sent at their times, the last
+    // one with the time to be read before the links close.
+    void finish() {
+        if (ticks_run_ > 0) wait_until(first_tick_ms_ + ticks_run_ * tick_period_ms());
     }
 
 private:
-    // A tick is four seconds of the flight.
-    static constexpr double simulated_tick_ms = 4000;
+    // A tick is four simulated seconds, one fix each.
+    double tick_period_ms() const { return stream_fixes_per_tick * fix_spacing_ms_; }
 
-    static double steady_now_ms() {
-        using milliseconds = std::chrono::duration<double, std::milli>;
-        return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-
+    // Sends the fixes as they come due until the time given.
     void wait_until(double due_ms) {
-        // A wait is cut into short sleeps, so that a stop request is looked at often.
+        // A wait is cut into short sleeps, so that a stop request and the links are looked at often.
         constexpr double longest_sleep_ms = 20;
         while (!stop_requested()) {
             const double now = steady_now_ms();
+            const std::optional<double> next_fix = send_due_fixes(now);
+            tell_told_lines();
             if (now >= due_ms) return;
-            const double wait_ms = std::min(longest_sleep_ms, due_ms - now);
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait_ms));
+            double wait = std::min(longest_sleep_ms, due_ms - now);
+            if (next_fix) wait = std::min(wait, *next_fix);
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
         }
     }
 
-    double tick_period_ms_;
+    double fix_spacing_ms_;
     double first_tick_ms_ = 0;
+    int32_t ticks_run_ = 0;
 };
 
 class Run {
@@ -330,6 +356,12 @@ void Run::run_tick(int32_t tick) {
     if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
     deliver(message::timer, tick_timer_id);
+    if (pace_ != nullptr) {
+        pace_->tick_ran();
+    } else {
+        send_tick_fixes();
+    }
+    tell_told_lines();
     if (outputs_.state.file != nullptr) write_state_line(outputs_.state.file, tick);
     const bool animated = animation_ != nullptr && (tick - 1) % animation_->every == 0;
     const platform::Surface* shown = options_.frames || animated ? picture() : nullptr;
@@ -349,6 +381,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
     window_.client_height = dialog_1001::client_height_px;
     window_.surface = raster::create_surface(window_.client_width, window_.client_height);
     window_.trace = outputs_.trace.file;
+    window_.real_time = pace_ != nullptr;
     platform::set_message_window(&window_);
     raster::set_trace(window_.surface, outputs_.trace.file);
 
@@ -371,6 +404,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
         run_tick(tick);
         ticks_run = tick;
     }
+    if (pace_ != nullptr) pace_->finish();
     if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
 
     // A run of no tick shows the picture as it stands, as --png does.
@@ -401,6 +435,7 @@ int run_headless(const HeadlessOptions& given) {
                        &options.track, &options.animation}) {
         if (!place_from_working_folder(*path, error)) return fail(error);
     }
+    if (!place_output_paths(options.position_outputs, error)) return fail(error);
     const WorkingFolder start_folder;
     if (options.dir) {
         std::error_code failed;
@@ -408,6 +443,11 @@ int run_headless(const HeadlessOptions& given) {
         if (failed) return fail("cannot work in " + *options.dir + ": " + failed.message());
     }
     if (!check_outputs(options, error)) return fail(error);
+    // Paced in real time, a stream file is written fix by fix, for others to follow.
+    const links::FileWriting writing = options.time_factor ? links::FileWriting::each_fix : links::FileWriting::in_blocks;
+    if (!open_position_outputs(options.position_outputs, writing, error)) return fail(error);
+    const PositionOutputsClosed outputs_closed;
+    tell_told_lines();
 
     Outputs outputs(options);
     if (!outputs.open(error)) return fail(error);
@@ -420,6 +460,9 @@ int run_headless(const HeadlessOptions& given) {
     Run run(options, outputs, options.animation ? &animation : nullptr, pace ? &*pace : nullptr);
     int32_t status = run.fly(events);
     bool all_written = run.pictures_written();
+    // A stream file that could not take the whole flight was told when it happened.
+    if (!close_position_outputs()) all_written = false;
+    tell_told_lines();
     if (options.track && !finish_track_output(track)) {
         tell("cannot write " + *options.track);
         all_written = false;

@@ -47,6 +47,11 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_para
         main_dialog_proc(dialog, WM_CLOSE, 0, 0);
         std::exit(end_desktop_run(0, asked_to_end));
     }
+    // The position outputs' timer is the host's own, not the dialog's.
+    if (message_id == WM_TIMER && word_parameter == pace_timer_id) {
+        feed_position_outputs(window);
+        return TRUE;
+    }
     switch (message_id) {
         case WM_SIZE:
             fit_dialog_to_client_area(window, word_parameter, long_parameter);
@@ -70,6 +75,7 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_para
         default: break;
     }
     const INT_PTR handled = main_dialog_proc(dialog, message_id, word_parameter, long_parameter);
+    if (message_id == WM_TIMER) feed_position_outputs(window);
     show_drawn_picture(window);
     if (message_id == WM_INITDIALOG) {
         remember_the_dialogs_controls(window);
