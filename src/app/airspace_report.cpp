@@ -51,6 +51,15 @@ int32_t zones_of_table() { return std::clamp(zone_table.count, 0, max_zones); }
 
 }  // namespace
 
+void abandon_airspace_report() {
+    if (airspace_report.file != nullptr && !to_standard_output()) {
+        std::fclose(airspace_report.file);
+        std::error_code failed;
+        std::filesystem::remove(airspace_report.temporary_path, failed);
+    }
+    airspace_report = {};
+}
+
 std::string csv_field(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string quoted = "\"";

@@ -40,6 +40,9 @@ void report_airspace();
 // it could not be written in full (a file is then not put in place).
 bool finish_airspace_report(std::string& error);
 
+// A report started for a run that does not fly after all: closed, its temporary file removed.
+void abandon_airspace_report();
+
 // A field of the report as comma-separated values quote it: within double quotes, each of them
 // doubled, when it holds a comma, a double quote, a carriage return or a line feed.
 std::string csv_field(std::string_view text);

@@ -54,6 +54,12 @@ int32_t pick_route(platform::Window* window) {
     return 1;
 }
 
+// Shows from the next tick, as a zoom does.
+int32_t toggle_airspace_info(platform::Window*) {
+    airspace_info_shown = !airspace_info_shown;
+    return 0;
+}
+
 int32_t end_with_ok(platform::Window* window) {
     platform::end_dialog(window, 1);
     return 1;
@@ -85,6 +91,9 @@ constexpr Command command_table[] = {
     {"descend", control::descend, "", "altitude - 100 ft, not below 0", steering<descend>},
     {"autopilot", control::autopilot, "",
      "the autopilot on or off: it flies the loaded route once the aircraft is airborne", pilot<toggle_autopilot>},
+    {"airspace-info", control::airspace_info, "",
+     "the airspace ahead on or off: the zone the aircraft is in, or the next one on its track",
+     toggle_airspace_info},
     {"route", control::route, "PATH", "the Route button: pick a route file (B*.txt) and fly it; cancelled, no route",
      pick_route},
     {"ok", control::ok, "", "the hidden OK command: the program ends with exit status 1", end_with_ok},

@@ -21,7 +21,12 @@ constexpr uint16_t speed_down = 4102;  // ground speed - 10 kt, not below 0
 constexpr uint16_t climb = 4103;       // altitude + 100 ft
 constexpr uint16_t descend = 4104;     // altitude - 100 ft, not below 0
 constexpr uint16_t autopilot = 4105;   // the autopilot on or off
+constexpr uint16_t airspace_info = 4106;  // the line of the airspace ahead shown or not
 }  // namespace control
+
+// The line of the airspace ahead is drawn at every tick (layers/airspace_info_layer.h); off at the
+// start. Written by its command.
+extern bool airspace_info_shown;
 
 struct Command {
     std::string_view name;  // the headless event: "zoom-in"

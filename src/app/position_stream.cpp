@@ -126,21 +126,18 @@ void make_stream_fixes() {
     ++stream.ticks_made;
 }
 
-std::string stream_sentences(int32_t fix, int64_t seconds_later) {
+void append_stream_sentences(std::string& text, int32_t fix, int64_t seconds_later) {
     const PositionStream& stream = position_stream;
     positions::StreamFix later = stream.fixes[fix];
     later.clock_s += seconds_later;
-    std::string text;
-    text.reserve(4 * positions::longest_nmea_sentence);
     if (!stream.on_leg) {
         positions::append_fix_sentences(text, later, nullptr);
-        return text;
+        return;
     }
     positions::LegSteering leg = stream.legs[fix];
     leg.origin = stream.origin;
     leg.destination = stream.destination;
     positions::append_fix_sentences(text, later, &leg);
-    return text;
 }
 
 std::optional<std::string> stream_datagram(int32_t fix, int64_t seconds_later) {

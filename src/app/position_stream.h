@@ -42,9 +42,9 @@ void start_position_stream();
 // The tick, after its step: its four fixes, from the state the step left.
 void make_stream_fixes();
 
-// The sentences of fix j (0 to 3) of the last tick, each with its line end: RMC, GGA, PGRMZ and,
-// on a leg, RMB. seconds_later moves the fix's clock on, for a fix sent again while the time is
-// paused.
-std::string stream_sentences(int32_t fix, int64_t seconds_later = 0);
+// The sentences of fix j (0 to 3) of the last tick appended to the text, each with its line end:
+// RMC, GGA, PGRMZ and, on a leg, RMB. seconds_later moves the fix's clock on, for a fix sent again
+// while the time is paused.
+void append_stream_sentences(std::string& text, int32_t fix, int64_t seconds_later = 0);
 // The XGPS datagram of the fix; nothing for a position beyond a pole.
 std::optional<std::string> stream_datagram(int32_t fix, int64_t seconds_later = 0);

@@ -1,12 +1,14 @@
 #include "app/tick_cycle.h"
 
 #include "app/airspace_report.h"
+#include "app/commands.h"
 #include "app/logbook_notice.h"
 #include "app/position_source.h"
 #include "app/position_stream.h"
 #include "app/track_file.h"
 #include "data/route.h"
 #include "layers/aircraft_symbol.h"
+#include "layers/airspace_info_layer.h"
 #include "layers/next_waypoint.h"
 #include "layers/route_layer.h"
 #include "layers/waypoint_layer.h"
@@ -86,6 +88,8 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     }
     draw_aircraft_symbol();
     draw_track_marks();
+    // Over the map and the track marks, under nothing: the readouts drawn next lie beside it.
+    if (airspace_info_shown) draw_airspace_info_layer();
     draw_readouts();
 
     update_flight_phase();

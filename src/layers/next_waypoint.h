@@ -9,8 +9,8 @@ extern float next_distance_nm;
 
 void draw_next_waypoint();
 
-// The readout's test of the sequencing, for a route entry from 1 on: whether the aircraft, where it
-// is now, has passed the waypoint of that entry on the leg from the entry before it (the angle at
-// the waypoint between the leg and the aircraft is obtuse). An entry beyond the route's last is
-// its last. The position stream tells an arrival by it.
+// The readout's test of the sequencing, for a route entry from 1 to the route's last: whether the
+// aircraft, where it is now, has passed the waypoint of that entry on the leg from the entry before
+// it (the angle at the waypoint between the leg and the aircraft is obtuse). The position stream
+// tells an arrival by it.
 bool has_passed_route_entry(int32_t entry);

@@ -47,20 +47,36 @@ void append_direction(std::string& text, double degrees, int decimals) {
     text += written;
 }
 
+// The digits of a whole number of 0 or more that fits the width, zeros in front, written at `at`:
+// the fields of a fixed width are built whole and appended at once, as a stream of thousands of
+// fixes asks.
+void put_digits(char* at, long long value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 // Degrees as ddmm.mmmm (minute_decimals 4) or ddmm.mmm, and the hemisphere: the magnitude is
 // rounded once, to the last decimal of the minutes, so that minutes that round to 60 carry into
-// the degrees.
+// the degrees. The angle is within 90 degrees (a latitude) or 180 (a longitude).
 void append_angle(std::string& text, double degrees, int degree_digits, int minute_decimals, char positive,
                   char negative) {
     const long long per_minute = minute_decimals == 4 ? 10000 : 1000;
     const long long per_degree = 60 * per_minute;
     const long long units = std::llround(std::fabs(degrees) * double(per_degree));
-    append_integer(text, units / per_degree, degree_digits);
-    append_integer(text, units % per_degree / per_minute, 2);
-    text += '.';
-    append_integer(text, units % per_minute, minute_decimals);
-    text += ',';
-    text += degrees < 0 && units > 0 ? negative : positive;
+    char field[16];
+    char* at = field;
+    put_digits(at, units / per_degree, degree_digits);
+    at += degree_digits;
+    put_digits(at, units % per_degree / per_minute, 2);
+    at += 2;
+    *at++ = '.';
+    put_digits(at, units % per_minute, minute_decimals);
+    at += minute_decimals;
+    *at++ = ',';
+    *at++ = degrees < 0 && units > 0 ? negative : positive;
+    text.append(field, static_cast<size_t>(at - field));
 }
 
 // Latitude and longitude as four fields, or four empty fields for a place beyond a pole.
@@ -75,10 +91,11 @@ void append_position(std::string& text, double latitude, double longitude, int m
 }
 
 void append_time_of_day(std::string& text, const DateAndTime& time) {
-    append_integer(text, time.hours, 2);
-    append_integer(text, time.minutes, 2);
-    append_integer(text, time.seconds, 2);
-    text += ".00";
+    char field[] = "hhmmss.00";
+    put_digits(field, time.hours, 2);
+    put_digits(field + 2, time.minutes, 2);
+    put_digits(field + 4, time.seconds, 2);
+    text.append(field, sizeof field - 1);
 }
 
 double altitude_m(const StreamFix& fix) {
@@ -88,9 +105,8 @@ double altitude_m(const StreamFix& fix) {
 // The sentence begun at start (its $) is closed with its checksum and line end.
 void close_sentence(std::string& text, size_t start) {
     const std::string checksum = nmea_checksum(std::string_view(text).substr(start + 1));
-    text += '*';
-    text += checksum;
-    text += "\r\n";
+    const char end[] = {'*', checksum[0], checksum[1], '\r', '\n'};
+    text.append(end, sizeof end);
 }
 
 }  // namespace
@@ -131,9 +147,11 @@ void append_rmc(std::string& text, const StreamFix& fix) {
     text += ',';
     append_direction(text, fix.track_deg, 1);
     text += ',';
-    append_integer(text, time.date.day, 2);
-    append_integer(text, time.date.month, 2);
-    append_integer(text, two_digit_year(time.date.year), 2);
+    char date[6];
+    put_digits(date, time.date.day, 2);
+    put_digits(date + 2, time.date.month, 2);
+    put_digits(date + 4, two_digit_year(time.date.year), 2);
+    text.append(date, sizeof date);
     // No magnetic variation; the mode tells an autonomous fix, or none.
     text += valid ? ",,,A" : ",,,N";
     close_sentence(text, start);

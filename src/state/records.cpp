@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/airspace_report.h"
+#include "app/commands.h"
 #include "app/flight_controls.h"
 #include "app/flight_day.h"
 #include "app/logbook_notice.h"
@@ -54,6 +55,7 @@ platform::PixelRect ground_rect;
 int32_t tick_count = 0;
 int64_t flight_day = positions::simulated_flight_day;
 Autopilot autopilot;
+bool airspace_info_shown = false;
 TrackLog track_log;
 PositionStream position_stream;
 PositionSource position_source;
@@ -85,6 +87,7 @@ void reset_records() {
     tick_count = 0;
     flight_day = positions::simulated_flight_day;
     autopilot = {};
+    airspace_info_shown = false;
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
     position_stream = {};

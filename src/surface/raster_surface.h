@@ -24,6 +24,10 @@ void destroy_surface(platform::Surface* surface);
 // New size; the pixels of the overlap are kept, the rest becomes the dialog face colour.
 void resize_surface(platform::Surface* surface, int32_t width, int32_t height);
 
+// The picture of one surface enlarged into another, which takes its size: each pixel a square of
+// scale x scale pixels, as a desktop window shows the picture at that scale.
+void enlarge_into(const platform::Surface* from, int32_t scale, platform::Surface* into);
+
 int32_t surface_width(const platform::Surface* surface);
 int32_t surface_height(const platform::Surface* surface);
 // Row by row from the top, each pixel 0x00RRGGBB.

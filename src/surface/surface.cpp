@@ -113,6 +113,25 @@ void resize_surface(platform::Surface* surface, int32_t width, int32_t height) {
     forget_row_fills(*surface);
 }
 
+void enlarge_into(const platform::Surface* from, int32_t scale, platform::Surface* into) {
+    if (from == nullptr || into == nullptr || scale < 1) return;
+    const std::ptrdiff_t factor = scale;
+    const std::ptrdiff_t from_width = from->width;
+    const std::ptrdiff_t width = from_width * factor;
+    into->width = from->width * scale;
+    into->height = from->height * scale;
+    into->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(into->height));
+    auto target = into->pixels.begin();
+    for (std::ptrdiff_t row = 0; row < from->height && from_width > 0; ++row) {
+        // The first row of the squares, then the others as copies of it.
+        const auto first = target;
+        const auto source = from->pixels.begin() + row * from_width;
+        for (auto pixel = source; pixel != source + from_width; ++pixel) target = std::fill_n(target, factor, *pixel);
+        for (std::ptrdiff_t copy = 1; copy < factor; ++copy) target = std::copy(first, first + width, target);
+    }
+    forget_row_fills(*into);
+}
+
 int32_t surface_width(const platform::Surface* surface) { return surface == nullptr ? 0 : surface->width; }
 
 int32_t surface_height(const platform::Surface* surface) { return surface == nullptr ? 0 : surface->height; }

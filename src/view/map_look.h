@@ -51,6 +51,10 @@ constexpr TextPlace track_readout{184, 236};
 constexpr TextPlace map_width_readout{0, 28};
 constexpr TextPlace ground_speed_readout{184, 222};
 constexpr TextPlace altitude_readout{0, 222};
+// The airspace ahead, when the pilot has it shown: a line right above the altitude readout, its
+// cell ending where the readout's begins (a text cell is 16 rows high), so that neither covers the
+// other.
+constexpr TextPlace airspace_info{0, 206};
 // The labels of the buttons, which the map covers, at the buttons' places.
 constexpr TextPlace route_button{0, 88};
 constexpr TextPlace zoom_out_button{0, 0};

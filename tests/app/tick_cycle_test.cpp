@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <filesystem>
 
+#include "app/commands.h"
 #include "data/route.h"
 #include "dialog_fixture.h"
 #include "sim/aircraft.h"
@@ -57,6 +59,35 @@ TEST_F(TickCycleTest, RunsTheLayersInTheirOrder) {
         if (line.find("\"TT ") != std::string::npos) drawn_by("readouts");
     }
     EXPECT_THAT(order, ElementsAre("waypoints", "no route", "aircraft", "track marks", "readouts"));
+}
+
+// Its command shows the line from the next tick, over the track marks and before the readouts, and
+// hides it again; the tick of a hidden line draws what it drew before the line was shown.
+TEST_F(TickCycleTest, TheAirspaceLineIsDrawnFromTheNextTickWhileItsCommandHasItShown) {
+    dir.write("zones.txt", "AROUND CTR - - D 0 2000 57.70 12.30 57.95 12.30 57.95 12.60 57.70 12.60\n");
+    open_dialog();
+    tick();
+    const std::vector<std::string> hidden = capture.lines();
+    EXPECT_THAT(hidden, Not(Contains(StartsWith("text 0 206 "))));
+
+    EXPECT_EQ(command(control::airspace_info), 0);
+    EXPECT_TRUE(airspace_info_shown);
+    EXPECT_THAT(capture.lines(), hidden) << "the command draws nothing itself";
+    capture.clear();
+    tick();
+    std::vector<std::string> shown = capture.lines();
+    const auto line = std::find(shown.begin(), shown.end(), traced_text(text_place::airspace_info, "IN AROUND D 0-2000"));
+    ASSERT_NE(line, shown.end());
+    EXPECT_TRUE(line[-1].ends_with(traced_colour(colour::track_marks) + " copy")) << line[-1];
+    EXPECT_THAT(line[1], StartsWith("text 184 236 \"TT ")) << "the readouts come after it";
+
+    command(control::airspace_info);
+    EXPECT_FALSE(airspace_info_shown);
+    capture.clear();
+    tick();
+    shown.erase(line);
+    EXPECT_EQ(capture.lines().size(), shown.size());
+    EXPECT_THAT(capture.lines(), Not(Contains(StartsWith("text 0 206 "))));
 }
 
 TEST_F(TickCycleTest, WithARouteTheRouteAndItsReadoutReplaceNoRoute) {

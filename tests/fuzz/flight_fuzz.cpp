@@ -1,6 +1,7 @@
 // Whole flights of the headless program from arbitrary bytes: the input becomes the data files,
 // a route file, an events file and a number of ticks, and is flown through the same run as the
-// program's, with every output written. The input is text:
+// program's, with every output written, the NMEA stream of --nmea file: among them, whose every
+// sentence must be whole, checksummed and within its 82 characters. The input is text:
 //
 //   120                  the number of ticks, 0 to 300 (more flies 300; no digits fly none)
 //   --- simul.txt        each further line "--- NAME" starts a file of that name, to the next
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,8 +21,10 @@
 
 #include "files/files.h"
 #include "fuzz_scratch.h"
+#include "hosts/common/position_outputs.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_program.h"
+#include "positions/nmea_sentences.h"
 #include "state/records.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +42,11 @@ constexpr int64_t largest_fuzzed_client_area_px = 4'000'000;
 constexpr std::string_view file_mark = "--- ";
 constexpr const char* file_names[] = {"simul.txt", "waypoints.txt", "zones.txt", "Broute.txt", "events.txt",
                                       "recorded"};
-// What a flight writes: the logbook in its folder, the picture, the track, the animation and the
-// airspace report, each made in a temporary file of the process's own beside it first; the other
-// outputs go nowhere.
-constexpr const char* written_names[] = {"logbook.txt", "map.png", "track.igc", "flight.gif", "airspace.csv"};
+// What a flight writes: the logbook in its folder, the picture, the track, the animation, the
+// position stream and the airspace report, each made in a temporary file of the process's own
+// beside it first; the other outputs go nowhere.
+constexpr const char* written_names[] = {"logbook.txt", "map.png",     "track.igc",
+                                         "flight.gif",  "stream.nmea", "airspace.csv"};
 // A frame of the animation every so many ticks: a few frames a flight, which keeps flights many a
 // second.
 constexpr int32_t ticks_per_animation_frame = 50;
@@ -101,6 +106,37 @@ Flight write_flight_files(std::string_view input) {
     return flight;
 }
 
+// The stream of a flight, whatever its state (beyond a pole, not a number, faster than any aircraft,
+// its route's names of any bytes): every sentence $...*hh CR LF, of at most 82 characters with its
+// checksum right, each fix its RMC, GGA, PGRMZ and perhaps RMB.
+void check_stream(const fs::path& path) {
+    std::string stream;
+    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) stream.append(buffer, read);
+        std::fclose(file);
+    }
+    std::vector<std::string_view> kinds;
+    for (size_t start = 0; start < stream.size();) {
+        const size_t end = stream.find("\r\n", start);
+        if (end == std::string::npos || end + 2 - start > positions::longest_nmea_sentence) __builtin_trap();
+        const std::string_view sentence = std::string_view(stream).substr(start, end - start);
+        if (sentence.size() < 10 || sentence[0] != '$' || sentence[sentence.size() - 3] != '*') __builtin_trap();
+        const std::string_view body = sentence.substr(1, sentence.size() - 4);
+        if (body.find_first_of("$*\r\n") != std::string_view::npos) __builtin_trap();
+        if (sentence.substr(sentence.size() - 2) != positions::nmea_checksum(body)) __builtin_trap();
+        kinds.push_back(sentence.substr(0, 7));
+        start = end + 2;
+    }
+    for (size_t i = 0; i < kinds.size();) {
+        if (i + 3 > kinds.size() || kinds[i] != "$GPRMC," || kinds[i + 1] != "$GPGGA," || kinds[i + 2] != "$PGRMZ,") {
+            __builtin_trap();
+        }
+        i += 3;
+        if (i < kinds.size() && kinds[i] == "$GPRMB,") ++i;
+    }
+}
+
 bool has_large_client_area(const fs::path& events_file) {
     std::vector<Event> events;
     std::string error;
@@ -131,12 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.track = (scratch_folder() / "track.igc").string();
     options.animation = (scratch_folder() / "flight.gif").string();
     options.animation_every = ticks_per_animation_frame;
+    std::string error;
+    const fs::path stream = scratch_folder() / "stream.nmea";
+    if (!read_output_target("--nmea", "file:" + stream.string(), options.position_outputs, error)) __builtin_trap();
     options.positions.airspace_report = (scratch_folder() / "airspace.csv").string();
     if (flight.replays) options.positions.replay = (scratch_folder() / "recorded").string();
     // Each flight starts from the core as at program start, as the program's one flight does.
     reset_records();
     run_headless(options);
     if (fs::current_path() != start_folder()) __builtin_trap();  // the run must come back
+    check_stream(stream);
     // The core keeps its pen and brush until the next flight resets it; released now, the flight
     // frees all it took, and libFuzzer need not fly it again to look for a leak.
     reset_records();

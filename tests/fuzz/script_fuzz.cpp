@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "fuzz_scratch.h"
 #include "hosts/common/desktop_options.h"
+#include "hosts/common/position_outputs.h"
 #include "hosts/common/time_control.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/options.h"
@@ -35,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto* path : {&options.dir, &options.events, &options.png, &options.frames, &options.trace,
                                  &options.state, &options.dump_tables, &options.track, &options.animation}) {
             if (*path && (*path)->empty()) __builtin_trap();
+        }
+        // Other programs read the stream in real time: only a file is written on the virtual clock.
+        if (options.time_factor && !is_time_factor(*options.time_factor)) __builtin_trap();
+        for (const links::OutputTarget& target : options.position_outputs) {
+            if (needs_real_time(target) && !options.time_factor) __builtin_trap();
         }
     } else if (error.empty()) {
         __builtin_trap();

@@ -15,6 +15,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
@@ -698,6 +699,93 @@ def bearing(fix, next_fix):
     return math.degrees(math.atan2(east, north)) % 360
 
 
+class StreamClient:
+    """A TCP client of --nmea on loopback that reads everything in a thread of its own, or nothing."""
+
+    def __init__(self, port, reads=True):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        if not reads:
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        self.socket.settimeout(10)
+        self.socket.connect(("127.0.0.1", port))
+        self.received = b""
+        self.arrivals = []  # (monotonic time, bytes so far)
+        self.thread = threading.Thread(target=self._read, daemon=True) if reads else None
+        if self.thread:
+            self.thread.start()
+
+    def _read(self):
+        try:
+            while data := self.socket.recv(65536):
+                self.received += data
+                self.arrivals.append((time.monotonic(), len(self.received)))
+        except OSError:
+            pass
+
+    def clocks(self):
+        """The clock of each whole fix received, by its RMC's time of day."""
+        return [int(line[7:9]) * 3600 + int(line[9:11]) * 60 + int(line[11:13])
+                for line in self.received.decode("ascii").split("\r\n") if line.startswith("$GPRMC,")]
+
+
+def scenario_nmea_stream(tools, name):
+    """The window at x64 feeding --nmea tcp: to two clients, one of which stops reading: the ticks
+    keep their period, the other client receives every fix in order, as the stream file holds
+    them; paused, the last fix comes again once a second with its clock running on; what the link
+    tells shows in the title."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        start_with(session, ["--time-factor", "64", "--nmea", "tcp:0", "--nmea", "file:stream.nmea"])
+        listening = wait_for("the port told on standard error",
+                             lambda: re.search(r"^nmea: listening on 127\.0\.0\.1:(\d+)$", session.program_errors(),
+                                               re.MULTILINE), 10)
+        port = int(listening.group(1))
+        window = session.wait_window(re.escape(MAIN_TITLE) + "( - nmea: listening on .*)? - \u00d764")
+        reader = StreamClient(port)
+        stalled = StreamClient(port, reads=False)
+        # Two seconds of flight at x64 after the first fix the reader has: 128 simulated seconds.
+        wait_for("the first fix at the reader", lambda: reader.clocks(), 5)
+        started, first = time.monotonic(), reader.clocks()[0]
+        time.sleep(2)
+        flown_s = time.monotonic() - started
+        clocks = reader.clocks()
+        check(clocks == list(range(first, first + len(clocks))), f"the reader's fixes are not one a second: {clocks}")
+        # Held up by the client that does not read, the window would fly at a fraction of its pace;
+        # on a loaded machine it still keeps more than half of it.
+        check(clocks[-1] - first > 32 * flown_s, f"{clocks[-1] - first} s of flight in {flown_s:.1f} s at x64")
+
+        session.keys(window, "p")
+        wait_for("the title to say paused", lambda: session.title(window).endswith(" - paused"), 2)
+        paused_at = len(reader.clocks())
+        time.sleep(2.5)
+        again = reader.clocks()[paused_at:]
+        check(2 <= len(again) <= 3, f"{len(again)} fixes in 2.5 s of pause, not one a second")
+        check(again == list(range(reader.clocks()[paused_at - 1] + 1, reader.clocks()[paused_at - 1] + 1 + len(again))),
+              f"the clock does not run on in the pause: {reader.clocks()[paused_at - 4:]}")
+        # Eight clients are served: the ninth and tenth are refused, and the title says so while paused.
+        others = [StreamClient(port) for _ in range(8)]
+        wait_for("the title to tell the refused client",
+                 lambda: re.fullmatch(re.escape(MAIN_TITLE) + r" - nmea: refused a client at 127\.0\.0\.1:\d+: "
+                                      r"8 clients are served already - paused", session.title(window)), 5)
+        session.keys(window, "p")
+        wait_for("the title without the told line, five ticks on",
+                 lambda: session.title(window) == MAIN_TITLE + " - \u00d764", 5)
+        session.send_close_request(window)
+        status = session.wait_exit()
+        check(status == 0, f"the program ended with {status} after a close request, not 0")
+        no_toolkit_complaints(session)
+        with open(os.path.join(session.data_dir, "stream.nmea"), "rb") as stream_file:
+            stream = stream_file.read()
+        for client in [reader] + others:
+            client.thread.join(10)
+        check(stream.endswith(reader.received), "the reader's fixes are not the stream file's last ones")
+        check(reader.received.startswith(b"$GPRMC,") and reader.received.endswith(b"\r\n"),
+              "the reader's stream does not begin and end with a whole fix")
+        served = [client for client in others if client.received]
+        check(len(served) == 6, f"{len(served)} of the eight later clients were served, not the six with room")
+        stalled.socket.close()
+
+
 def scenario_track_error(tools, name):
     """A track that cannot be put in place at the end, its folder removed during the flight, is told
     in a box once the window has gone."""
@@ -768,7 +856,7 @@ def scenario_user_data(tools, name):
         xdg = os.path.join(session.work_dir, "xdg")
         folder = os.path.join(xdg, "simulator_pc")
         start_with(session, ["--user-data"], cwd=session.work_dir, XDG_DATA_HOME=xdg)
-        window = main_window_titled(session, MAIN_TITLE)
+        window = main_window_titled(session, MAIN_TITLE + FIRST_START_HINT)
         demo = demo_dir(tools)
         for file in os.listdir(demo):
             with open(os.path.join(demo, file), "rb") as original, open(os.path.join(folder, file), "rb") as copied:
@@ -787,6 +875,147 @@ def scenario_user_data(tools, name):
         session.send_close_request(window)
         check(session.wait_exit() == 0, "the second flight did not end with 0")
         check(not os.path.exists(os.path.join(folder, "waypoints.txt")), "the user's folder was filled again")
+
+
+# What the title of a first start in the user's own data folder ends with, until the first key.
+FIRST_START_HINT = " - F1: keys"
+
+
+def help_of_the_keys(tools):
+    """The keys as simulator_pc --help tells them: the lines after "Keys:" up to the blank line."""
+    told = subprocess.run([*tools.program, "--help"], capture_output=True, text=True, timeout=10).stdout
+    start = told.index("\nKeys:\n") + 1
+    return told[start:told.index("\n\n", start) + 1]
+
+
+def expect_box_of_the_keys(tools, session, box):
+    text = box_text(session, box)
+    check(text.startswith(help_of_the_keys(tools) + "\nButtons on the map:\n"),
+          f"the box of the keys does not tell them as --help does: {text!r}")
+    for button in ("Route", "--", "+", "<", ">"):
+        check(f"\n  {button}  " in text, f"the box of the keys does not tell the button {button}: {text!r}")
+
+
+def scenario_first_start(tools, name):
+    """A pilot's first start from the desktop menu (--user-data: the folder made and filled with the
+    demo): the title points to F1 until the first key; F1 shows the keys in a box while the ticks go
+    on; the demo route is loaded; Page Up four times and A, and the time let run fast: the take-off,
+    and the autopilot turns at the route's first waypoint."""
+    with Session(tools, name) as session:
+        xdg = os.path.join(session.work_dir, "xdg")
+        folder = os.path.join(xdg, "simulator_pc")
+        start_with(session, ["--user-data"], cwd=session.work_dir, XDG_DATA_HOME=xdg)
+        flight = Flight(session, HeadlessFlight(tools, session.work_dir, demo_dir(tools)))
+        flight.window = window = main_window_titled(session, MAIN_TITLE + FIRST_START_HINT)
+        flight.first_tick_at = time.monotonic()
+        session.move_pointer_away()
+        # The route is loaded before the first tick, as the Route button would load it.
+        flight.events = [(1, "route B_tour.txt")]
+        flight.wait_into(1)
+        flight.expect_frame(1, "the first tick of a first start")
+
+        session.keys(window, "F1")
+        box = session.wait_window(KEYS_CAPTION)
+        session.xdotool("windowmove", str(box), "300", "0")  # off the main window, as a user would
+        check(session.title(window) == MAIN_TITLE, f"after the first key the title is {session.title(window)!r}")
+        expect_box_of_the_keys(tools, session, box)
+        flight.wait_into(2)
+        flight.expect_frame(2, "a tick while the box of the keys is open")
+        session.keys(box, "Return")
+        session.wait_window_gone(box, KEYS_CAPTION)
+
+        track_cell = (184, 236, 228, 252)  # the readout's text, without the map beside it
+        straight_on = flight.client_picture().crop(*track_cell)
+        session.keys(window, "Prior", "Prior", "Prior", "Prior", "a", *["bracketright"] * 6)
+        wait_for("the title at x64", lambda: session.title(window) == MAIN_TITLE + " - \u00d764", 2)
+        logbook = os.path.join(folder, "logbook.txt")
+        wait_for("the take-off in the logbook", lambda: os.path.exists(logbook), 11 * TICK_S / 64 + 10, 0.05)
+        flight.wait_picture("the autopilot's turn at ROXA", lambda p: p.crop(*track_cell).differences(straight_on),
+                            timeout_s=20)
+        close_and_expect_exit(session, flight)
+        with open(logbook, "rb") as entries:
+            check(entries.read() == b"Start 10 0\r\n", "the logbook does not hold the take-off alone")
+
+
+# A screen of 1280 x 1024 pixels, on which the maximised window holds the picture at factor 3.
+LARGE_SCREEN = (1280, 1024)
+KEYS_CAPTION = "Keys"
+
+
+def scenario_scaled(tools, name):
+    """Maximised on a 1280 x 1024 screen (made as large as the screen: there is no window manager to
+    maximise it here), the window shows the picture at factor 3: the headless picture of a client
+    area a third of the window's at --scale 3, the two columns and the row left over in the dialog's
+    grey; clicks at the buttons' places times 3 press them; I shows the airspace ahead; Ctrl and -
+    shows the picture at 2, Ctrl and 0 back at 3; ? shows the box of the keys. At the default size, Ctrl and +
+    grows the window to hold the picture at 2 and 3, as far as the screen holds it; and the window
+    is never smaller than at its creation."""
+    with Session(tools, name, screen=LARGE_SCREEN) as session:
+        flight, window = start_flight(tools, session)
+        session.move_pointer_away()
+        flight.wait_into(1)
+        flight.expect_frame(1, "the first tick at the default size, at factor 1")
+        session.xdotool("windowmove", str(window), "0", "0")
+        session.xdotool("windowsize", str(window), str(LARGE_SCREEN[0]), str(LARGE_SCREEN[1]))
+        resized_at = time.monotonic()
+        wait_for("the window as large as the screen", lambda: session.geometry(window) == (0, 0, *LARGE_SCREEN), 3)
+        core = (LARGE_SCREEN[0] // 3, LARGE_SCREEN[1] // 3)  # 426 x 341
+        flight.command(f"resize {core[0]} {core[1]}", resized_at)
+        tick = flight.ticks_run() + 1
+        flight.wait_into(tick)
+        flight.expect_frame(tick, "maximised, at factor 3", *core, scale=3)
+        whole = flight.client_picture(*LARGE_SCREEN)
+        left_over = [(x, y) for x in range(core[0] * 3, LARGE_SCREEN[0]) for y in range(0, LARGE_SCREEN[1], 7)]
+        left_over += [(x, y) for x in range(0, LARGE_SCREEN[0], 7) for y in range(core[1] * 3, LARGE_SCREEN[1])]
+        check(all(whole.pixel(x, y) == FACE for x, y in left_over), "what factor 3 leaves over is not the dialog's grey")
+        check(session.title(window) == MAIN_TITLE, f"the title at the automatic factor is {session.title(window)!r}")
+
+        flight.click(ZOOM_IN, scale=3)
+        flight.command("zoom-in")
+        flight.click(TURN_RIGHT, scale=3)
+        flight.command("right")
+        session.keys(window, "i")
+        flight.command("airspace-info")
+        tick += 1
+        flight.wait_into(tick)
+        flight.expect_frame(tick, "'+' and '>' clicked at factor 3, and I", *core, scale=3)
+
+        # The Route button at factor 3 opens the file chooser; cancelled, the No route box.
+        flight.click(ROUTE, scale=3)
+        flight.command("route-cancel")
+        chooser = session.wait_window(CHOOSER_TITLE)
+        session.keys(chooser, "Escape")
+        session.wait_window_gone(chooser, CHOOSER_TITLE)
+        answer_box(session, "No route")
+
+        session.keys(window, "ctrl+minus")
+        flight.command(f"resize {LARGE_SCREEN[0] // 2} {LARGE_SCREEN[1] // 2}")
+        check(session.title(window) == MAIN_TITLE + " - picture \u00d72", f"the title says {session.title(window)!r}")
+        tick = flight.ticks_run() + 1
+        flight.wait_into(tick)
+        flight.expect_frame(tick, "Ctrl and - at factor 3", LARGE_SCREEN[0] // 2, LARGE_SCREEN[1] // 2, scale=2)
+        session.keys(window, "ctrl+0")
+        flight.command(f"resize {core[0]} {core[1]}")
+        check(session.title(window) == MAIN_TITLE, f"back at the automatic factor the title says {session.title(window)!r}")
+        session.keys(window, "question")
+        box = session.wait_window(KEYS_CAPTION)
+        expect_box_of_the_keys(tools, session, box)
+        session.keys(box, "Return")
+        session.wait_window_gone(box, KEYS_CAPTION)
+        tick = flight.ticks_run() + 1
+        flight.wait_into(tick)
+        flight.expect_frame(tick, "Ctrl and 0", *core, scale=3)
+
+        # Never smaller than at its creation; Ctrl and + grows it to hold the picture at 2, then 3,
+        # and no further: 4 x 270 rows are more than the screen has.
+        session.xdotool("windowsize", str(window), "100", "100")
+        wait_for("the window at its smallest", lambda: session.geometry(window)[2:] == (240, 270), 3)
+        for grown, factor in (((480, 540), 2), ((720, 810), 3), ((720, 810), 3)):
+            session.keys(window, "ctrl+plus")
+            wait_for(f"the window at factor {factor}", lambda: session.geometry(window)[2:] == grown, 3)
+            check(session.title(window) == MAIN_TITLE + f" - picture \u00d7{factor}",
+                  f"the title at factor {factor} says {session.title(window)!r}")
+        close_and_expect_exit(session, flight)
 
 
 def scenario_hidpi(tools, name):
@@ -1025,9 +1254,12 @@ SCENARIOS = {
     "track_error": (scenario_track_error, FIXTURE),
     "command_line": (scenario_command_line, FIXTURE),
     "user_data": (scenario_user_data, FIXTURE),
+    "first_start": (scenario_first_start, FIXTURE),
+    "scaled": (scenario_scaled, FIXTURE),
     "logbook_pipe": (scenario_logbook_pipe, FIXTURE),
     "track_beside": (scenario_track_beside, FIXTURE),
     "signals": (scenario_signals, FIXTURE),
+    "nmea_stream": (scenario_nmea_stream, FIXTURE),
     "replay_taken_over": (scenario_replay_taken_over, FIXTURE),
     "replay_ended": (scenario_replay_ended, FIXTURE),
     "follow_gpsd": (scenario_follow_gpsd, FIXTURE),

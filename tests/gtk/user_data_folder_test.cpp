@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(FirstFill, CopiesTheDemoFilesIntoANewFolder) {
-    ASSERT_TRUE(make_user_data_folder(folder.string(), demo.string(), error)) << error;
+    EXPECT_EQ(make_user_data_folder(folder.string(), demo.string(), error), FolderMade::from_demo) << error;
     EXPECT_EQ(dir.read("share/deeper/simulator_pc/waypoints.txt"), "HOME 57.7 11.9 A\r\n");
     EXPECT_EQ(dir.read("share/deeper/simulator_pc/simul.txt"), "simul\n");
     EXPECT_FALSE(fs::exists(folder / "folder_not_copied"));
@@ -63,13 +63,13 @@ TEST_F(FirstFill, LeavesAFolderThatIsThereAsItIs) {
     ASSERT_TRUE(make_user_data_folder(folder.string(), demo.string(), error)) << error;
     fs::remove(folder / "waypoints.txt");
     dir.write("share/deeper/simulator_pc/simul.txt", "mine\n");
-    ASSERT_TRUE(make_user_data_folder(folder.string(), demo.string(), error)) << error;
+    EXPECT_EQ(make_user_data_folder(folder.string(), demo.string(), error), FolderMade::already_there) << error;
     EXPECT_FALSE(fs::exists(folder / "waypoints.txt"));
     EXPECT_EQ(dir.read("share/deeper/simulator_pc/simul.txt"), "mine\n");
 }
 
 TEST_F(FirstFill, MakesAnEmptyFolderWithoutADemo) {
-    ASSERT_TRUE(make_user_data_folder(folder.string(), std::nullopt, error)) << error;
+    EXPECT_EQ(make_user_data_folder(folder.string(), std::nullopt, error), FolderMade::empty) << error;
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_empty(folder));
 }

@@ -81,13 +81,6 @@ class Picture:
         rows = [self.data[(y * self.width + left) * 3:(y * self.width + right) * 3] for y in range(top, bottom)]
         return Picture(right - left, bottom - top, b"".join(rows))
 
-    def scaled(self, factor):
-        rows = []
-        for y in range(self.height):
-            row = b"".join(self.data[i:i + 3] * factor for i in range(y * self.width * 3, (y + 1) * self.width * 3, 3))
-            rows.extend([row] * factor)
-        return Picture(self.width * factor, self.height * factor, b"".join(rows))
-
     def differences(self, other, ignore=()):
         """Pixels where the two differ, outside the rectangles (left, top, right, bottom) to ignore."""
         assert (self.width, self.height) == (other.width, other.height)
@@ -330,7 +323,7 @@ class Session:
 
 class HeadlessFlight:
     """What the headless program draws for a list of (tick, command) events: its picture after
-    each tick, and its trace."""
+    each tick (at a scale of the pictures, --scale), and its trace."""
 
     FLIGHT_TICKS = 40
 
@@ -338,8 +331,8 @@ class HeadlessFlight:
         self.tools, self.work_dir, self.data_dir = tools, work_dir, data_dir
         self.runs = {}
 
-    def _run(self, events):
-        key = tuple(events)
+    def _run(self, events, scale=1):
+        key = (tuple(events), scale)
         if key not in self.runs:
             run_dir = os.path.join(self.work_dir, f"headless-{len(self.runs) + 1}")
             shutil.copytree(self.data_dir, os.path.join(run_dir, "data"), ignore=shutil.ignore_patterns("logbook.txt"))
@@ -347,13 +340,14 @@ class HeadlessFlight:
                 events_file.writelines(f"{t} {command}\n" for t, command in events)
             subprocess.run([self.tools.headless, "--dir", os.path.join(run_dir, "data"), "--ticks",
                             str(self.FLIGHT_TICKS), "--events", os.path.join(run_dir, "events.txt"),
-                            "--frames", os.path.join(run_dir, "frames"), "--trace", os.path.join(run_dir, "trace.txt")],
+                            "--frames", os.path.join(run_dir, "frames"), "--trace", os.path.join(run_dir, "trace.txt"),
+                            "--scale", str(scale)],
                            check=True, capture_output=True, timeout=60)
             self.runs[key] = (run_dir, {})
         return self.runs[key]
 
-    def frame(self, tick, events):
-        run_dir, pictures = self._run(events)
+    def frame(self, tick, events, scale=1):
+        run_dir, pictures = self._run(events, scale)
         if tick not in pictures:
             pictures[tick] = read_picture(os.path.join(run_dir, "frames", f"tick-{tick:04d}.png"))
         return pictures[tick]
@@ -426,13 +420,12 @@ class Flight:
         return wait_for(what, probe, timeout_s)
 
     def expect_frame(self, tick, what, width=CLIENT_WIDTH, height=CLIENT_HEIGHT, scale=1, picture=None):
-        """The window shows the headless picture of tick for the commands so far."""
+        """The window shows the headless picture of tick for the commands so far: of width x height
+        pixels of the core, each shown as a square of scale x scale, as --scale draws it."""
         check(self.ticks_run() == tick, f"{what}: expected to look at tick {tick}, but {self.ticks_run()} ticks have run")
-        expected = self.headless.frame(tick, self.events)
-        check((expected.width, expected.height) == (width, height), f"{what}: the headless picture is "
-              f"{expected.width}x{expected.height}, not {width}x{height}")
-        if scale != 1:
-            expected = expected.scaled(scale)
+        expected = self.headless.frame(tick, self.events, scale)
+        check((expected.width, expected.height) == (width * scale, height * scale), f"{what}: the headless picture "
+              f"is {expected.width}x{expected.height}, not {width * scale}x{height * scale}")
         deadline = time.monotonic() + 1.0
         while True:
             shown = picture if picture is not None else self.client_picture(width * scale, height * scale)

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -179,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Wider but lower: the animation's picture holds both sizes.
                     AnimationCase{"EveryTickAcrossAResize", "--ticks 4 --animation-every=1", "3 resize 300 200\n",
                                   {1, 2, 3, 4}, 4, 300, 270},
-                    AnimationCase{"NoTick", "--ticks 0", "", {}, 8, 240, 270}),
+                    AnimationCase{"NoTick", "--ticks 0", "", {}, 8, 240, 270},
+                    // At a scale the frames are the scaled pictures, and the animation as large.
+                    AnimationCase{"EveryTickAcrossAResizeAtAScale", "--ticks 3 --animation-every 1 --scale 2",
+                                  "3 resize 300 200\n", {1, 2, 3}, 4, 600, 540}),
     [](const testing::TestParamInfo<AnimationCase>& runs) { return std::string(runs.param.what); });
 
 // The demo as ./run flies it headless: its own events file loads the route, engages the autopilot,
@@ -241,6 +247,148 @@ TEST_F(HeadlessTest, TheDemoOnTheAutopilotPassesEveryWaypointOfItsRouteAndLands)
     ASSERT_THAT(autopilot_commands, Not(IsEmpty()));
     EXPECT_THAT(autopilot_commands, Each(AnyOf(Eq("command 4008"), Eq("command 4010"))));
     EXPECT_GT(first_autopilot_tick, first_airborne_tick);
+}
+
+// A zone of the tables document: its limits and its outline, as the program read them.
+struct TableZone {
+    double lower_ft = 0;
+    double upper_ft = 0;
+    std::vector<std::pair<double, double>> vertices;  // latitude, longitude
+};
+
+TableZone zone_of_tables(const std::string& tables, const std::string& name) {
+    TableZone zone;
+    const size_t at = tables.find("{\"name\":\"" + name + "\"");
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at == std::string::npos) return zone;
+    zone.lower_ft = std::strtod(tables.c_str() + tables.find("\"lower_limit_ft\":", at) + 17, nullptr);
+    zone.upper_ft = std::strtod(tables.c_str() + tables.find("\"upper_limit_ft\":", at) + 17, nullptr);
+    const size_t end = tables.find("]]", at);
+    for (size_t pair = tables.find("[[", at) + 1; pair < end; pair = tables.find('[', pair + 1)) {
+        char* comma = nullptr;
+        const double latitude = std::strtod(tables.c_str() + pair + 1, &comma);
+        zone.vertices.emplace_back(latitude, std::strtod(comma + 1, nullptr));
+    }
+    return zone;
+}
+
+// The aircraft's place on the flat-earth plane around it, as the README's "Zones around the
+// aircraft" defines it, worked out here with the C library's trigonometry.
+struct Place {
+    double latitude = 0;
+    double longitude = 0;
+    double cos_lat = 0;
+    double track_rad = 0;
+};
+
+Place place_of(const std::string& state) {
+    const double latitude = state_value(state, "latitude");
+    return {latitude, state_value(state, "longitude"), double(float(std::cos(latitude * 3.14159 / 180))),
+            state_value(state, "track_rad")};
+}
+
+// Where the edges of the outline cross the line v = 0 of a frame (u, v) turned by the angle
+// whose sine and cosine are given: at u, for each edge whose ends lie on either side of it.
+std::vector<double> crossings(const TableZone& zone, const Place& place, double sine, double cosine) {
+    std::vector<double> found;
+    for (size_t i = 0; i < zone.vertices.size(); ++i) {
+        const auto& [lat_a, lon_a] = zone.vertices[i];
+        const auto& [lat_b, lon_b] = zone.vertices[(i + 1) % zone.vertices.size()];
+        const double xa = (lon_a - place.longitude) * place.cos_lat, ya = lat_a - place.latitude;
+        const double xb = (lon_b - place.longitude) * place.cos_lat, yb = lat_b - place.latitude;
+        const double ua = xa * sine + ya * cosine, va = xa * cosine - ya * sine;
+        const double ub = xb * sine + yb * cosine, vb = xb * cosine - yb * sine;
+        if ((va > 0) != (vb > 0)) found.push_back((ub - ua) * (0 - va) / (vb - va) + ua);
+    }
+    return found;
+}
+
+// Inside by the even-odd rule along the ray east (the frame of a track of 90 degrees).
+bool inside_outline(const TableZone& zone, const Place& place) {
+    const std::vector<double> along = crossings(zone, place, 1, 0);
+    return std::count_if(along.begin(), along.end(), [](double u) { return u > 0; }) % 2 == 1;
+}
+
+// The distance to the nearest crossing ahead on the track, in nautical miles, from outside.
+double distance_ahead_nm(const TableZone& zone, const Place& place) {
+    double nearest = 1e9;
+    for (const double u : crossings(zone, place, std::sin(place.track_rad), std::cos(place.track_rad))) {
+        if (u > 0) nearest = std::min(nearest, u * 60);
+    }
+    return nearest;
+}
+
+// The text of the airspace line that the trace shows in each tick, by tick.
+std::map<int32_t, std::string> airspace_lines(const std::vector<std::string>& trace) {
+    std::map<int32_t, std::string> lines;
+    int32_t tick = 0;
+    for (const std::string& line : trace) {
+        if (line.rfind("tick ", 0) == 0) tick = std::stoi(line.substr(5));
+        const std::string place = "text 0 206 \"";
+        if (line.rfind(place, 0) == 0) lines[tick] = line.substr(place.size(), line.size() - place.size() - 1);
+    }
+    return lines;
+}
+
+// The demo flown with the airspace ahead shown: on the last leg back to FIELD at 1500 ft the line
+// names the control zone with the distance to it along the track, which counts down to the tick
+// at which the aircraft is inside it by the airspace report's test, worked out here on its own;
+// and the flight draws nothing else than without the line.
+TEST_F(HeadlessTest, OnTheDemosLastLegTheAirspaceLineCountsDownToTheControlZone) {
+    use_folder(DEMO_DIR);
+    const std::string demo_events = dir.read("events.txt");
+    dir.write("shown.txt", demo_events + "1 airspace-info\n");
+    ASSERT_EQ(run("--events events.txt --ticks 400 --trace hidden.txt"), 0);
+    ASSERT_EQ(run("--events shown.txt --ticks 400 --trace shown-trace.txt --state state.txt --dump-tables tables.json"),
+              0);
+    const std::vector<std::string> trace = lines_of("shown-trace.txt");
+    std::vector<std::string> without_line;
+    for (const std::string& line : trace) {
+        if (line.rfind("text 0 206 ", 0) != 0 && line != "command 4106") without_line.push_back(line);
+    }
+    EXPECT_TRUE(without_line == lines_of("hidden.txt")) << "the line changed more of the picture than itself";
+
+    const TableZone zone = zone_of_tables(dir.read("tables.json"), "FIELD_CTR");
+    ASSERT_EQ(zone.vertices.size(), 16u);
+    const std::vector<std::string> states = lines_of("state.txt");
+    const int last_entry = 5;  // FIELD, the route's sixth entry
+    int32_t entered = 0;
+    for (const std::string& state : states) {
+        const bool inside = state_value(state, "altitude_ft") >= zone.lower_ft &&
+                            state_value(state, "altitude_ft") <= zone.upper_ft && inside_outline(zone, place_of(state));
+        if (state_value(state, "active_entry") == last_entry && inside) {
+            entered = static_cast<int32_t>(state_value(state, "tick"));
+            break;
+        }
+    }
+    ASSERT_GT(entered, 0) << "the aircraft never entered the control zone on its last leg";
+    EXPECT_NEAR(state_value(states[static_cast<size_t>(entered - 1)], "altitude_ft"), 1500, 0.01);
+    const std::map<int32_t, std::string> lines = airspace_lines(trace);
+    ASSERT_TRUE(lines.contains(entered));
+    EXPECT_EQ(lines.at(entered), "IN FIELD_CTR D 0-2000") << "tick " << entered;
+    EXPECT_NE(lines.at(entered - 1).rfind("FIELD_CTR", 0), std::string::npos);
+
+    // The ticks before, back to where the zone came within the map's width at an altitude in its
+    // limits: the distance and the time to it, counting down.
+    int32_t counted = 0;
+    double later_nm = 0;
+    for (int32_t tick = entered - 1; lines.contains(tick) && lines.at(tick).rfind("FIELD_CTR D 0-2000 ", 0) == 0;
+         --tick, ++counted) {
+        const std::string& state = states[static_cast<size_t>(tick - 1)];
+        EXPECT_LE(state_value(state, "altitude_ft"), zone.upper_ft) << "tick " << tick;
+        const double expected_nm = distance_ahead_nm(zone, place_of(state));
+        double shown_nm = 0;
+        int minutes = 0, seconds = 0;
+        ASSERT_EQ(std::sscanf(lines.at(tick).c_str(), "FIELD_CTR D 0-2000 %lf NM %d:%d", &shown_nm, &minutes, &seconds),
+                  3)
+            << lines.at(tick);
+        EXPECT_NEAR(shown_nm, expected_nm, 0.05 + 1e-9) << "tick " << tick;
+        EXPECT_NEAR(minutes * 60 + seconds, expected_nm / state_value(state, "ground_speed_kt") * 3600, 0.5 + 1e-6)
+            << "tick " << tick;
+        EXPECT_GT(expected_nm, later_nm) << "tick " << tick;
+        later_nm = expected_nm;
+    }
+    EXPECT_GE(counted, 5) << "the zone ahead was told for too few ticks before the entry";
 }
 
 }  // namespace

@@ -198,6 +198,44 @@ TEST_F(HeadlessTest, AResizeStretchesThePictureWithItsSkyAndGround) {
     EXPECT_TRUE(read_png((dir.path() / "frames" / "tick-0002.png").string()).rgb == map.rgb);
 }
 
+// The picture enlarged by a whole factor, each pixel a square of factor x factor.
+std::vector<png_byte> enlarged(const PngPicture& picture, uint32_t factor) {
+    std::vector<png_byte> pixels;
+    for (uint32_t y = 0; y < picture.height * factor; ++y) {
+        for (uint32_t x = 0; x < picture.width * factor; ++x) {
+            const auto from = picture.rgb.begin() + static_cast<std::ptrdiff_t>((size_t{y / factor} * picture.width + x / factor) * 3);
+            pixels.insert(pixels.end(), from, from + 3);
+        }
+    }
+    return pixels;
+}
+
+// --scale enlarges the pictures alone: every pixel of the picture at factor 1 is a square of the
+// factor, across a resize too; the trace and the state lines, in the core's pixels, stay as they are.
+TEST_F(HeadlessTest, AScaleEnlargesEachPixelOfThePicturesAndNothingElse) {
+    write_events("2 zoom-in\n3 resize 300 200\n4 airspace-info\n");
+    ASSERT_EQ(run("--ticks 5 --events events.txt --frames frames-1 --png map-1.png --trace trace-1.txt --state state-1.txt"),
+              0);
+    ASSERT_EQ(run("--ticks 5 --events events.txt --frames frames-3 --png map-3.png --trace trace-3.txt --state state-3.txt "
+                  "--scale 3"),
+              0);
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(dir.read("trace-1.txt") == dir.read("trace-3.txt"));
+    EXPECT_EQ(dir.read("state-1.txt"), dir.read("state-3.txt"));
+    for (const char* picture : {"frames-%d/tick-0001.png", "frames-%d/tick-0003.png", "frames-%d/tick-0005.png",
+                                "map-%d.png"}) {
+        char at_1[64], at_3[64];
+        std::snprintf(at_1, sizeof at_1, picture, 1);
+        std::snprintf(at_3, sizeof at_3, picture, 3);
+        const PngPicture plain = read_png((dir.path() / at_1).string());
+        const PngPicture scaled = read_png((dir.path() / at_3).string());
+        ASSERT_FALSE(plain.rgb.empty()) << at_1;
+        EXPECT_EQ(scaled.width, plain.width * 3) << at_3;
+        EXPECT_EQ(scaled.height, plain.height * 3) << at_3;
+        EXPECT_TRUE(scaled.rgb == enlarged(plain, 3)) << at_3 << " is not " << at_1 << " enlarged";
+    }
+}
+
 // The same flight, turning all the while, in a window made larger before its first tick and in
 // one made larger only before tick 8: with nothing of the earlier ticks left on the window, the
 // picture of tick 8 is the same in both.
@@ -401,7 +439,8 @@ TEST_F(HeadlessTest, HelpAndVersionArePrintedOnStandardOutput) {
         EXPECT_THAT(out, StartsWith("usage: simulator_pc_headless [--dir DIR]")) << help;
         for (const char* item : {"--ticks N", "--events FILE", "--png FILE", "--frames DIR", "--trace FILE",
                                  "--state FILE", "--dump-tables FILE", "--track FILE", "--animation FILE",
-                                 "--animation-every N", "--version", "--name=value",
+                                 "--animation-every N", "--nmea TARGET]...", "--xgps HOST[:PORT]]...",
+                                 "--time-factor N", "--scale N", "--version", "--name=value",
                                  "zoom-out", "zoom-in", "left", "right", "speed-up", "speed-down", "climb",
                                  "descend", "autopilot", "route PATH", "route-cancel", "ok", "close", "resize W H",
                                  "0 ", "1 ", "2 ", "3 "}) {
@@ -550,6 +589,26 @@ INSTANTIATE_TEST_SUITE_P(
                           "0 ticks\n"},
         UndeliveredEvents{"--ticks 10", "10 left\n", 0, ""}));
 
+// The stream of --nmea file: is written from the folder the program started in, replaces a file
+// there, and is the same for the same flight; without the option nothing of the flight changes.
+TEST_F(HeadlessTest, AStreamFileIsTakenFromTheStartingFolderAndReplacesTheOneThere) {
+    fs::create_directory(dir.path() / "data");
+    for (const char* name : {"simul.txt", "waypoints.txt", "zones.txt"}) fs::copy_file(dir.path() / name, dir.path() / "data" / name);
+    dir.write("stream.nmea", std::string(100000, 'x'));
+    ASSERT_EQ(run("--dir data --ticks 5 --state with.txt --nmea file:stream.nmea"), 0) << err;
+    EXPECT_EQ(err, "");
+    const std::vector<std::string> sentences = lines_of("stream.nmea");
+    ASSERT_EQ(sentences.size(), 5u * 4 * 3);  // the fixture flies no route: no RMB
+    EXPECT_THAT(sentences.front(), StartsWith("$GPRMC,"));
+    EXPECT_THAT(sentences.back(), StartsWith("$PGRMZ,"));
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / "stream.nmea"));
+    const std::string first = dir.read("stream.nmea");
+    ASSERT_EQ(run("--dir data --ticks 5 --state without.txt --nmea file:again.nmea"), 0) << err;
+    EXPECT_EQ(dir.read("again.nmea"), first);
+    ASSERT_EQ(run("--dir data --ticks 5 --state without.txt"), 0) << err;
+    EXPECT_EQ(dir.read("without.txt"), dir.read("with.txt"));
+}
+
 struct BadCall {
     std::string arguments;
     std::string events;
@@ -591,6 +650,24 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCall{"--animation flight.gif --animation-every 0", "",
                             "--animation-every needs a whole number of 1 or more, not '0'"},
                     BadCall{"--animation-every 3", "", "--animation-every needs --animation"},
+                    BadCall{"--scale 0", "", "--scale is a whole number from 1 to 8, not '0'"},
+                    BadCall{"--scale 9", "", "--scale is a whole number from 1 to 8, not '9'"},
+                    BadCall{"--scale 2x", "", "--scale is a whole number from 1 to 8, not '2x'"},
+                    BadCall{"--scale 2 --png map.png --events events.txt", "3 resize 6000 10\n",
+                            "--scale 2 makes pictures of 12000 x 540 pixels, more than 10000 a side"},
+                    // The stream to other programs goes in real time; a file may be written on the virtual clock.
+                    BadCall{"--nmea file:s.nmea --nmea tcp:0", "",
+                            "--nmea 'tcp:0' needs --time-factor: other programs read the flight as it is flown"},
+                    BadCall{"--xgps 127.0.0.1", "", "--xgps '127.0.0.1' needs --time-factor"},
+                    BadCall{"--time-factor 3", "", "--time-factor is 1, 2, 4, 8, 16, 32 or 64, not '3'"},
+                    BadCall{"--time-factor 64 --nmea udp:127.0.0.1", "",
+                            "--nmea 'udp:127.0.0.1': a port follows the host, as udp:HOST:PORT"},
+                    BadCall{"--nmea file:no-such-folder/s.nmea", "", "--nmea 'file:no-such-folder/s.nmea': cannot write "},
+                    BadCall{"--nmea file:.", "", "--nmea 'file:.': cannot write "},
+                    BadCall{"--time-factor 64 --nmea pty:events.txt", "",
+                            "/events.txt: File exists"},
+                    BadCall{"--time-factor 64 --nmea serial:/dev/no-such-line", "",
+                            "--nmea 'serial:/dev/no-such-line': cannot open /dev/no-such-line"},
                     BadCall{"--replay missing.igc", "",
                             "simulator_pc_headless: missing.igc cannot be opened: it is not a plain file that can be read"},
                     BadCall{"--follow udp:0 --time-factor 2", "", "--time-factor cannot be 2 with --follow"},

@@ -1,5 +1,7 @@
 #include "layers/next_waypoint.h"
 
+#include <tuple>
+
 #include "route_fixture.h"
 
 namespace {
@@ -51,6 +53,21 @@ TEST_F(NextWaypointTest, PastThePerpendicularTheNextLegBecomesActiveAfterTheRead
     EXPECT_EQ(route.active_entry, 2);
     // The last entry is active now: it stays, however far the aircraft flies past it.
     aircraft.latitude = 30;
+    draw_next_waypoint();
+    EXPECT_EQ(route.active_entry, 2);
+}
+
+TEST_F(NextWaypointTest, ItsTestOfAnyEntryIsTheOneItMovesOnBy) {
+    lay_exact_leg();
+    aircraft.longitude = 21;
+    // On the perpendicular through N, not past it; then past it, and past M, the last entry, too.
+    for (const auto& [latitude, past_n, past_m] : {std::tuple{11.0f, false, false}, std::tuple{11.01f, true, false},
+                                                   std::tuple{12.01f, true, true}}) {
+        aircraft.latitude = latitude;
+        EXPECT_EQ(has_passed_route_entry(1), past_n) << latitude;
+        EXPECT_EQ(has_passed_route_entry(2), past_m) << latitude;
+    }
+    aircraft.latitude = 11.01f;
     draw_next_waypoint();
     EXPECT_EQ(route.active_entry, 2);
 }

@@ -2,13 +2,14 @@
 """The position stream's sentences read back by an independent NMEA 0183 reader (pynmea2) to the
 fixes they were written from.
 
-usage: check_stream_sentences.py FIXES SENTENCES DATAGRAMS
+usage: check_stream_sentences.py FIXES SENTENCES DATAGRAMS|-
 
 FIXES is the table of fixes (stream_fixes.tsv), SENTENCES the file of sentences that the writer
 gave for them (RMC, GGA, PGRMZ and, on a leg, RMB a fix), DATAGRAMS the XGPS datagrams, one a
 line. Every sentence must hold at most 82 characters with its CR LF, carry a right checksum, read
 with pynmea2, and give the fix's values to the precision of its fields; each datagram must be
-the fix's values as C's printf formats them. The status is 1 with the failures named, 0 otherwise.
+the fix's values as C's printf formats them (- for a stream of sentences alone). The status is 1
+with the failures named, 0 otherwise.
 """
 
 import datetime
@@ -186,6 +187,8 @@ def check_fix(where, cells, sentences, datagram):
         fail(where, f"{len(sentences)} sentences for a fix without a leg")
 
     # The datagram: the fix's values as C's printf gives them (Python's % formats alike).
+    if datagram is None:
+        return
     if not valid:
         if datagram != "(none)":
             fail(where, f"a datagram for a position beyond a pole: {datagram}")
@@ -206,9 +209,11 @@ def main():
         fixes = [line.rstrip("\n").split("\t") for line in table if line.strip() and not line.startswith("#")]
     with open(sentences_path, "rb") as written:
         lines = written.read().decode("ascii").splitlines(keepends=True)
-    with open(datagrams_path, encoding="ascii") as written:
-        datagrams = written.read().splitlines()
-    if len(datagrams) != len(fixes):
+    datagrams = None
+    if datagrams_path != "-":
+        with open(datagrams_path, encoding="ascii") as written:
+            datagrams = written.read().splitlines()
+    if datagrams is not None and len(datagrams) != len(fixes):
         fail(datagrams_path, f"{len(datagrams)} datagrams for {len(fixes)} fixes")
 
     position = 0
@@ -222,7 +227,8 @@ def main():
                      for i, line in enumerate(lines[position:position + count])]
         position += count
         if len(sentences) == count and all(sentences):
-            check_fix(where, cells, sentences, datagrams[index] if index < len(datagrams) else None)
+            datagram = None if datagrams is None else datagrams[index] if index < len(datagrams) else ""
+            check_fix(where, cells, sentences, datagram)
     if position != len(lines):
         fail(sentences_path, f"{len(lines) - position} sentences beyond the fixes")
 

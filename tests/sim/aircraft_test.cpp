@@ -139,4 +139,39 @@ TEST_F(AircraftTest, TurnIsFlownAtTheNextTickThenReplacedByTheBearingFlown) {
     EXPECT_EQ(aircraft.track_rad, 1.5707951f);
 }
 
+TEST_F(AircraftTest, AStateAfterATicksPeriodIsWhereTheStepTakesTheAircraft) {
+    for (const float track : {0.3f, 2.0f, 4.0f, 5.5f}) {
+        place(-33.81f, 179.99f, track, 240);
+        aircraft.clock_s = 36000;
+        const AircraftState before = aircraft;
+        const AircraftState after = state_after(before, tick_period_ms);
+        simulation_step();
+        // The very numbers, bit for bit, and the copy left alone.
+        EXPECT_EQ(after.latitude, aircraft.latitude) << track;
+        EXPECT_EQ(after.longitude, aircraft.longitude) << track;
+        EXPECT_EQ(after.cos_lat, aircraft.cos_lat) << track;
+        EXPECT_EQ(after.clock_s, aircraft.clock_s) << track;
+        EXPECT_EQ(before.latitude, -33.81f);
+    }
+}
+
+TEST_F(AircraftTest, AStateAfterEachSecondLiesAlongTheTrackAtTheGroundSpeed) {
+    place(57.81f, 12.46f, 1.0f, 120);
+    aircraft.clock_s = 36000;
+    double last_north_nm = 0;
+    for (int32_t seconds = 1; seconds <= 3; ++seconds) {
+        const AircraftState after = state_after(aircraft, seconds * 1000);
+        EXPECT_EQ(after.clock_s, 36000 + seconds);
+        // A second at 120 kt is a thirtieth of a nautical mile, cos(1 rad) of it northwards.
+        const double north_nm = (double(after.latitude) - 57.81f) * 60;
+        EXPECT_NEAR(north_nm, seconds * 120.0 / 3600 * 0.5403023, 2e-4) << seconds;
+        EXPECT_GT(north_nm, last_north_nm);
+        last_north_nm = north_nm;
+        // The speed and track are the state's: nothing is derived from the copy's movement.
+        EXPECT_EQ(after.ground_speed_kt, 120);
+        EXPECT_EQ(after.track_rad, 1.0f);
+    }
+    EXPECT_EQ(aircraft.clock_s, 36000);
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ SKY_PROBE = (60, 14)
 GROUND_PROBE = (60, 150)
 # The template's Route button in dialog units: left, top, width, height; and the template's size.
 ROUTE_BUTTON_UNITS = (0, 56, 24, 12)
+ZOOM_OUT_BUTTON_UNITS = (0, 0, 12, 12)
 TEMPLATE_UNITS = (160, 166)
 # Where the open-file dialog of Wine lists the files (left, top, right, bottom).
 FILE_LIST = (120, 40, 600, 250)
@@ -65,11 +66,13 @@ class WineFlight(Flight):
         self.session.save(picture, name)
         return picture
 
-    def button_centre(self, units):
-        """A button of the template, in pixels of the screen, with the dialog's base units here."""
+    def button_centre(self, units, made=None):
+        """A button of the template, in pixels of the screen, with the dialog's base units here (of
+        the dialog's size when it was made, when it is not that size any more)."""
         left, top, width, height = units
-        base_x = self.width * 4 // TEMPLATE_UNITS[0]
-        base_y = self.height * 8 // TEMPLATE_UNITS[1]
+        made_width, made_height = made or (self.width, self.height)
+        base_x = made_width * 4 // TEMPLATE_UNITS[0]
+        base_y = made_height * 8 // TEMPLATE_UNITS[1]
         return (self.left + (left + width // 2) * base_x // 4, self.top + (top + height // 2) * base_y // 8)
 
     def close(self):
@@ -162,6 +165,121 @@ def scenario_window(tools, name):
         expect_colour(after, "waypoint after the zoom", BLACK, moved_from, is_colour=False)
         expect_colour(after, "sky after the zoom", SKY, [SKY_PROBE])
 
+        flight.close()
+        expect_exit_after_close(session, flight)
+
+
+# What a text of the trace may cover on Windows, whose font is wider than the software surface's:
+# this many pixels a character, and the cell's height.
+WINDOWS_CHARACTER_PX, TEXT_CELL_PX = 10, 16
+
+
+def clear_of_texts(points, trace):
+    """The points that no text of the trace's tick may cover on Windows."""
+    cells = [(int(f[1]), int(f[2]), len(" ".join(f[3:])) - 2) for f in trace if f[0] == "text"]
+    return [(x, y) for x, y in points
+            if not any(left <= x < left + length * WINDOWS_CHARACTER_PX and top <= y < top + TEXT_CELL_PX
+                       for left, top, length in cells)]
+
+
+def scaled_points(points, scale):
+    """The middles of the squares that the picture's pixels at those points are at the scale."""
+    return [(x * scale + scale // 2, y * scale + scale // 2) for x, y in points]
+
+
+def scenario_scaled(tools, name):
+    """Made as large as the screen (there is no window manager to maximise it here; on the 1280 x 1024
+    screen that ./test gives, Wine keeps the caption on the screen and the client area is 1280 x
+    1009, as maximised), the dialog shows its picture at the largest factor at which it holds the
+    picture as the dialog made it, 3 there: what the headless program draws for a client area of the
+    dialog's divided by 3, each pixel a square of 3 x 3 (the sky and the aircraft symbol where it
+    draws them), and the rest in the dialog's colour. The buttons are moved by the factor: a click
+    at the zoom-out button's place times 3 changes the map width readout at the next tick. Ctrl
+    and - and Ctrl and 0 change the factor, as the title tells; ? shows the box of the keys. At the
+    size it was made, Ctrl and + grows the dialog to hold the picture at 2; the keys of the system
+    menu's Size make it no smaller than it was made."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        screen = tuple(int(n) for n in session.xdotool("getdisplaygeometry").split())
+        flight = WineFlight(session, HeadlessFlight(tools, session.work_dir, session.data_dir))
+        window = flight.start()
+        made = (flight.width, flight.height)
+        session.xdotool("windowmove", str(window), "0", "0")
+        session.xdotool("windowsize", str(window), str(screen[0]), str(screen[1]))
+        wait_for("the dialog as large as the screen", lambda: session.geometry(window) == (0, 0, *screen), 10)
+        flight.left, flight.top, flight.width, flight.height = 0, 0, *screen
+        # Wine keeps the dialog's caption within the screen, above it: the client area ends above
+        # the bottom of the window, where the screen shows nothing of the program.
+        time.sleep(0.5)
+        edge = session.screenshot(screen[0] - 1, 0, 1, screen[1])
+        client = (screen[0], next(y + 1 for y in range(screen[1] - 1, -1, -1) if edge.pixel(0, y) != BLACK))
+        scale = min(client[0] // made[0], client[1] // made[1])
+        check(scale >= 2, f"a client area of {client} holds the dialog of {made} at no factor above 1")
+        if screen == (1280, 1024):
+            check(scale == 3, f"at {screen} the dialog of {made} is not held at factor 3")
+        core = (client[0] // scale, client[1] // scale)
+        print(f"dialog made {made[0]} x {made[1]}, as large as the screen {client[0]} x {client[1]}: factor {scale}, "
+              f"the core's client area {core[0]} x {core[1]}")
+        events = [(1, f"resize {core[0]} {core[1]}")]
+        expected = flight.headless.frame(1, events, scale)
+        trace = flight.headless.trace(1, events)
+        symbol = where(expected, scaled_points(clear_of_texts(line_middles(trace, BLUE), trace), scale), BLUE)
+        check(symbol, "the fixture draws no aircraft symbol to look at")
+        # The map width readout, at the top left, which a zoom changes at the next tick.
+        map_width = [(0, 28 * scale, 4 * WINDOWS_CHARACTER_PX * scale, (28 + TEXT_CELL_PX) * scale)]
+
+        flight.wait_into(2, offset_s=0.5)
+        shown = flight.shot("factor")
+        check(flight.ticks_run() == 2, "the machine was too slow to look between two ticks")
+        # The zoom-out button at its place times the factor, before the next tick.
+        x, y = flight.button_centre(ZOOM_OUT_BUTTON_UNITS, made)
+        session.click_at(x * scale, y * scale)
+        flight.command("zoom-out")
+        check(flight.events[-1] == (3, "zoom-out"), f"the click went in before tick {flight.events[-1][0]}, not 3")
+
+        check(shown.box_of(SKY) == expected.box_of(SKY),
+              f"the sky fills {shown.box_of(SKY)}, not {expected.box_of(SKY)} as the headless picture at --scale {scale}")
+        expect_colour(shown, "aircraft symbol", BLUE, symbol)
+        left_over = {shown.pixel(x, y) for x in range(core[0] * scale, client[0]) for y in range(0, client[1], 3)}
+        left_over |= {shown.pixel(x, y) for x in range(0, client[0], 3) for y in range(core[1] * scale, client[1])}
+        check(len(left_over) == 1 and left_over.isdisjoint({SKY, GROUND}), f"what the factor leaves over is {left_over}")
+        check(session.title(window) == MAIN_TITLE, f"the title at the automatic factor is {session.title(window)!r}")
+
+        time.sleep(0.5)
+        clicked = flight.shot("clicked")
+        check(flight.ticks_run() == 2, "the machine was too slow to look between two ticks")
+        check(clicked.crop(*map_width[0]).data == shown.crop(*map_width[0]).data, "the zoom showed before the next tick")
+        flight.wait_into(3, offset_s=1.5)
+        after = flight.shot("zoomed")
+        check(flight.ticks_run() == 3, "the machine was too slow to look before the fourth tick")
+        check(after.crop(*map_width[0]).data != shown.crop(*map_width[0]).data,
+              "the map width readout did not change after the click on the zoom-out button")
+        expect_colour(after, "aircraft symbol after the zoom", BLUE, symbol)
+
+        session.keys(window, "ctrl+minus")
+        wait_for("the title of factor 2", lambda: session.title(window) == f"{MAIN_TITLE} - picture {TIMES}{scale - 1}",
+                 5)
+        session.keys(window, "ctrl+0")
+        wait_for("the title of the automatic factor", lambda: session.title(window) == MAIN_TITLE, 5)
+        session.keys(window, "question")
+        said = answer_box(tools, session, "Keys")
+        for line in ("Keys:", "  F1, ?", "  Ctrl++, Ctrl+=", "  I ", "Buttons on the map:", "  Route"):
+            check(line in said, f"the box of the keys does not say {line!r}: {said!r}")
+
+        # Sized smaller with the keys of the system menu's Size, as far as they go: an edge at a time.
+        session.xdotool("windowsize", str(window), str(made[0] * 2 - 10), str(made[1] * 2 - 10))
+        wait_for("the dialog smaller than the picture at 2", lambda: session.geometry(window)[2:] == (
+            made[0] * 2 - 10, made[1] * 2 - 10), 10)
+        for edge, inward in (("Right", "Left"), ("Down", "Up")):
+            session.keys(window, "alt+space")
+            time.sleep(0.5)
+            session.xdotool("key", "--delay", "40", "s", edge, *[inward] * (made[0] // 8 + 5), "Return")
+            time.sleep(0.5)
+        check(session.geometry(window)[2:] == made, f"sized to {session.geometry(window)[2:]}, not to {made}")
+        session.keys(window, "ctrl+plus")
+        wait_for("the dialog grown to hold the picture at 2",
+                 lambda: session.geometry(window)[2:] == (made[0] * 2, made[1] * 2), 10)
+        check(session.title(window) == f"{MAIN_TITLE} - picture {TIMES}2", f"the title says {session.title(window)!r}")
         flight.close()
         expect_exit_after_close(session, flight)
 
@@ -502,6 +620,67 @@ def scenario_track(tools, name):
         check(flown != by_hand[:len(flown)], "the track is the one flown without the autopilot")
 
 
+def scenario_stream(tools, name):
+    """The flight at x64 sent to --nmea tcp:, udp: and file: and --xgps, read on loopback: the TCP
+    client receives the file's last fixes in order, each datagram holds a whole fix, and the file
+    holds the very bytes that the Linux headless program writes for the same ticks."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        receivers = []
+        for _ in range(2):
+            receiver = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            receiver.bind(("127.0.0.1", 0))
+            receiver.settimeout(0.2)
+            receivers.append(receiver)
+        xgps, nmea = receivers
+        session.tools = with_arguments(tools, "--time-factor", "64", "--nmea", "tcp:0", "--nmea", "file:stream.nmea",
+                                       "--nmea", f"udp:127.0.0.1:{nmea.getsockname()[1]}",
+                                       "--xgps", f"127.0.0.1:{xgps.getsockname()[1]}")
+        flight = WineFlight(session, None)
+        flight.start(title=ANY_MAIN_TITLE)
+        listening = wait_for("the port told on standard error", lambda: re.search(
+            r"^nmea: listening on 127\.0\.0\.1:(\d+)\r?$", session.program_errors(), re.MULTILINE), 10)
+        reader = socket.create_connection(("127.0.0.1", int(listening.group(1))), timeout=0.2)
+        received = {reader: b"", xgps: [], nmea: []}
+        deadline = time.monotonic() + 2.5
+        while time.monotonic() < deadline:
+            for source in receivers:
+                try:
+                    received[source].append(source.recv(65536))
+                except socket.timeout:
+                    pass
+            try:
+                received[reader] += reader.recv(65536)
+            except socket.timeout:
+                pass
+        flight.close()
+        expect_exit_after_close(session, flight)
+        reader.settimeout(10)
+        while data := reader.recv(65536):
+            received[reader] += data
+        with open(os.path.join(session.data_dir, "stream.nmea"), "rb") as stream_file:
+            stream = stream_file.read()
+        check(received[reader].startswith(b"$GPRMC,") and stream.endswith(received[reader]),
+              f"the TCP client's {len(received[reader])} bytes are not the stream file's last fixes")
+        check(len(received[xgps]) > 20 and all(d.startswith(b"XGPSSimulator_PC,") and d.count(b",") == 5
+                                               for d in received[xgps]), f"XGPS datagrams: {received[xgps][:3]}")
+        check(len(received[nmea]) > 20 and all(d.startswith(b"$GPRMC,") and d.endswith(b"\r\n") and
+                                               d.count(b"$") in (3, 4) for d in received[nmea]),
+              f"NMEA datagrams: {received[nmea][:2]}")
+        fixes = stream.count(b"$GPRMC,")
+        check(fixes % 4 == 0 and fixes >= 40, f"the stream file holds {fixes} fixes, not the whole ticks of the flight")
+        run_dir = os.path.join(session.work_dir, "headless")
+        shutil.copytree(session.data_dir, os.path.join(run_dir, "data"),
+                        ignore=shutil.ignore_patterns("logbook.txt", "stream.nmea"))
+        subprocess.run([tools.headless, "--dir", os.path.join(run_dir, "data"), "--ticks", str(fixes // 4),
+                        "--nmea", "file:" + os.path.join(run_dir, "stream.nmea")], check=True, capture_output=True,
+                       timeout=60)
+        with open(os.path.join(run_dir, "stream.nmea"), "rb") as expected:
+            check(stream == expected.read(), "the window's stream file is not the Linux headless program's")
+        print(f"{fixes // 4} ticks: {len(received[reader])} bytes over TCP, {len(received[xgps])} XGPS and "
+              f"{len(received[nmea])} NMEA datagrams")
+
+
 def positions_fixture(name):
     return os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "positions", "fixtures", name))
 
@@ -635,6 +814,8 @@ SCENARIOS = {
     "keys": (scenario_keys, WINDOW_FIXTURE),
     "track": (scenario_track, LOGBOOK_FIXTURE),
     "end_session": (scenario_end_session, LOGBOOK_FIXTURE),
+    "scaled": (scenario_scaled, WINDOW_FIXTURE),
+    "stream": (scenario_stream, LOGBOOK_FIXTURE),
     "replay": (scenario_replay, DEMO),
     "follow_tcp": (scenario_follow_tcp, LOGBOOK_FIXTURE),
 }

@@ -3,9 +3,9 @@
 # Flies every fixture folder with the Linux and with the Windows headless program, with the same
 # scripted commands (routes Bsame.txt through the fixture's first waypoints and Bunknown.txt
 # through an unknown one are added), to the automatic quit, and compares trace, state lines, tables, logbook,
-# messages, exit status and the flown track byte for byte: both systems must compute the same numbers.
-# Each fixture flies twice on each system, once with every output and the track as IGC, once with
-# the track as GPX alone.
+# messages, exit status, the flown track and the NMEA stream byte for byte: both systems must compute
+# the same numbers. Each fixture flies twice on each system, once with every output, the track as
+# IGC and the stream of --nmea file:, once with the track as GPX alone.
 set -euo pipefail
 
 linux=$1
@@ -23,7 +23,7 @@ fly() {  # fly DIR FORMAT PROGRAM...
   local dir=$1 format=$2
   shift 2
   local outputs=(--track "track.$format")
-  [[ $format == igc ]] && outputs+=(--trace trace.txt --state state.txt --dump-tables tables.txt)
+  [[ $format == igc ]] && outputs+=(--trace trace.txt --state state.txt --dump-tables tables.txt --nmea file:stream.nmea)
   (cd "$dir" && { "$@" --events events.txt "${outputs[@]}" 2>messages.txt; echo $? >status.txt; })
 }
 
@@ -46,7 +46,7 @@ for fixture in "${fixtures[@]}"; do
     # Standard error is a text stream, whose lines end in CR LF on Windows.
     tr -d '\r' <"$work/$name/$format/windows/messages.txt" >"$work/$name/$format/windows/messages-lf.txt"
     mv "$work/$name/$format/windows/messages-lf.txt" "$work/$name/$format/windows/messages.txt"
-    for output in trace.txt state.txt tables.txt logbook.txt messages.txt status.txt "track.$format"; do
+    for output in trace.txt state.txt tables.txt logbook.txt messages.txt status.txt "track.$format" stream.nmea; do
       linux_output=$work/$name/$format/linux/$output
       windows_output=$work/$name/$format/windows/$output
       if [[ ! -e $linux_output && ! -e $windows_output ]]; then continue; fi
@@ -62,7 +62,8 @@ for fixture in "${fixtures[@]}"; do
     first=$work/$name/igc/linux
     echo "$name: $(wc -l <"$first/state.txt") ticks, $(wc -l <"$first/trace.txt") trace lines," \
          "$(wc -l <"$first/messages.txt") messages, $(cat "$first/logbook.txt" 2>/dev/null | wc -c)" \
-         "bytes of logbook, $(grep -c '^B' "$first/track.igc") IGC and $(grep -c '<trkpt' "$work/$name/gpx/linux/track.gpx")" \
+         "bytes of logbook, $(grep -c '^\$GPRMC' "$first/stream.nmea") fixes of the stream," \
+         "$(grep -c '^B' "$first/track.igc") IGC and $(grep -c '<trkpt' "$work/$name/gpx/linux/track.gpx")" \
          "GPX fixes: the same on both systems"
   fi
 done

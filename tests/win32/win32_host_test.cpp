@@ -22,6 +22,7 @@
 #include "hosts/win32/win32_command_line.h"
 #include "hosts/win32/win32_keys.h"
 #include "hosts/win32/win32_program.h"
+#include "hosts/win32/win32_scale.h"
 #include "hosts/win32/win32_surface.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
@@ -269,6 +270,55 @@ TEST(Dialog, IsBuiltFromTheTemplateWithItsControlsAndAClientAreaOfTheTemplatesSi
         platform::end_dialog(window_of(window), 5);
     };
     EXPECT_EQ(run_dialog(run), 5);
+}
+
+// The core draws on the dialog's picture, a bitmap of the client area at the dialog's creation;
+// as the dialog grows, the picture is shown at the largest factor the client area holds, and the
+// core sees the client area divided by it. The dialog is never made smaller than it was.
+TEST(Dialog, ThePictureIsTheClientAreaAtItsCreationDividedByTheFactorThatTheDialogHolds) {
+    DialogRun run;
+    bool no_room = false;
+    run.on_init = [&no_room](HWND window) {
+        EXPECT_NE(platform::window_surface(window_of(window)), nullptr);
+        RECT client{};
+        GetClientRect(window, &client);
+        const PixelSize made{client.right, client.bottom};
+        EXPECT_EQ(dialog_created_size(window).value_or(PixelSize{}).width, made.width);
+        const auto grow_client_to = [&](int32_t width, int32_t height) {
+            RECT outer{0, 0, width, height};
+            AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE, 0);
+            SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            GetClientRect(window, &client);
+            return client.right == width && client.bottom == height;
+        };
+        struct Case {
+            PixelSize client;
+            int32_t scale;
+        };
+        for (const Case& c : {Case{{made.width * 2 - 1, made.height * 2 + 5}, 1},
+                              Case{{made.width * 2, made.height * 2 + 5}, 2},
+                              Case{{made.width * 3 + 2, made.height * 3 + 1}, 3}}) {
+            no_room = no_room || !grow_client_to(c.client.width, c.client.height);
+            if (no_room) break;
+            fit_dialog_picture(window);
+            EXPECT_EQ(dialog_picture_scale(), c.scale) << c.client.width << " x " << c.client.height;
+            const platform::PixelRect core = platform::client_rect(window_of(window));
+            EXPECT_EQ(core.right, c.client.width / c.scale);
+            EXPECT_EQ(core.bottom, c.client.height / c.scale);
+        }
+        MINMAXINFO sizes{};
+        EXPECT_TRUE(keep_to_created_size(window, sizes));
+        RECT smallest{0, 0, made.width, made.height};
+        AdjustWindowRectEx(&smallest, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE, 0);
+        EXPECT_EQ(sizes.ptMinTrackSize.x, smallest.right - smallest.left);
+        EXPECT_EQ(sizes.ptMinTrackSize.y, smallest.bottom - smallest.top);
+        platform::end_dialog(window_of(window), 5);
+    };
+    EXPECT_EQ(run_dialog(run), 5);
+    release_dialog_picture();
+    EXPECT_EQ(gdi_release_failures(), 0);
+    if (no_room) GTEST_SKIP() << "the screen has no room for a client area three times the dialog's";
 }
 
 TEST(Dialog, APostedTimerMessageArrivesAtOnce) {

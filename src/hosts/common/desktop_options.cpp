@@ -10,6 +10,7 @@
 #include "app/track_file.h"
 #include "hosts/common/end_of_run.h"
 #include "hosts/common/keys.h"
+#include "hosts/common/position_outputs.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 
@@ -20,7 +21,7 @@ namespace {
 using options::Again;
 
 enum DesktopOption {
-    time_factor, track, route, autopilot, replay, follow, airspace, logbook, user_data, help, version
+    time_factor, track, route, autopilot, nmea, xgps, replay, follow, airspace, logbook, user_data, help, version
 };
 
 constexpr options::Option desktop_options[] = {
@@ -29,6 +30,12 @@ constexpr options::Option desktop_options[] = {
     {track, "--track", "", "FILE", Again::replaces, "keep the flown track, one fix a tick: FILE.igc or FILE.gpx"},
     {route, "--route", "", "FILE", Again::replaces, "load the route file at the start, as the Route button does"},
     {autopilot, "--autopilot", "", "", Again::replaces, "engage the autopilot at the start"},
+    {nmea, "--nmea", "", "TARGET", Again::adds,
+     "send the flight as NMEA 0183 sentences, a fix a simulated second, to\n"
+     "tcp:PORT, tcp:ADDRESS:PORT, udp:HOST:PORT, serial:DEVICE[:BAUD],\n"
+     "pty[:LINK] (Linux) or file:PATH"},
+    {xgps, "--xgps", "", "HOST[:PORT]", Again::adds,
+     "send the flight as XGPS datagrams, a fix a simulated second, to HOST\n(port 49002 unless given)"},
     replay_option(replay),
     follow_option(follow),
     airspace_report_option(airspace),
@@ -84,6 +91,10 @@ bool parse_desktop_command_line(const std::vector<std::string>& words, bool take
             case track: options.track = value; break;
             case route: options.route = value; break;
             case autopilot: options.autopilot = true; break;
+            case nmea:
+            case xgps:
+                if (!read_output_target(item.option->name, value, options.position_outputs, error)) return false;
+                break;
             case replay:
             case follow:
             case airspace:
@@ -129,8 +140,8 @@ std::string desktop_usage_text(bool takes_user_data) {
            "Options (--name=value is the same as --name value):\n" +
            options::option_lines(table) +
            "\n"
-           "The paths of --track, --route, --replay, --airspace-report and --logbook are relative to\n"
-           "the folder the program starts in.\n"
+           "The paths of --track, --route, --replay, --airspace-report, --logbook and the files and\n"
+           "links of --nmea are relative to the folder the program starts in.\n"
            "\n"
            "Keys:\n" +
            key_help_lines() +
@@ -139,8 +150,9 @@ std::string desktop_usage_text(bool takes_user_data) {
            "  0  after a close request or the automatic quit\n"
            "  1  after the hidden OK command\n"
            "  2  a bad option, a data folder that cannot be made or entered, a track or an airspace\n"
-           "     report that cannot be written, a recorded flight that gives nothing to fly, a receiver\n"
-           "     that cannot be opened, or (on Linux) no display to show the window on\n"
+           "     report that cannot be written, a target of --nmea or --xgps or a receiver of --follow\n"
+           "     that cannot be opened, a recorded flight that gives nothing to fly, a stream file that\n"
+           "     could not be written in full, or (on Linux) no display to show the window on\n"
            "  3  logbook entries could not be written (they are shown in a box, and printed on\n"
            "     standard error, to be copied into the logbook by hand)\n";
 }
@@ -148,10 +160,11 @@ std::string desktop_usage_text(bool takes_user_data) {
 std::string desktop_version_text() { return std::string(desktop_program_name) + " " + SIMPC_VERSION + "\n"; }
 
 bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error,
-                       std::string& error_caption) {
-    error_caption = desktop_program_name;
+                       std::string* error_caption) {
+    if (error_caption != nullptr) *error_caption = desktop_program_name;
     // The files given are where the user meant them from the folder the program started in.
-    if (!place_from_working_folder(options.track, error) || !place_from_working_folder(options.route, error)) {
+    if (!place_from_working_folder(options.track, error) || !place_from_working_folder(options.route, error) ||
+        !place_output_paths(options.position_outputs, error)) {
         return false;
     }
     std::vector<std::string> problems;
@@ -161,7 +174,7 @@ bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, 
     for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
     for (const std::string& line : told) std::fprintf(stderr, "%s\n", line.c_str());
     if (!positions_started) {
-        if (replay_failed) error_caption = replay_error_caption;
+        if (replay_failed && error_caption != nullptr) *error_caption = replay_error_caption;
         return false;
     }
     std::error_code failed;
@@ -169,6 +182,7 @@ bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, 
         fs::current_path(data_folder, failed);
         if (failed) {
             error = "cannot use the data folder " + data_folder + ": " + failed.message();
+            close_followed_receiver();
             return false;
         }
     }
@@ -176,21 +190,33 @@ bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, 
     time_control.factor = options.time_factor;
     title_parts = TitleParts{};
     choose_logbook(options.positions);
+    if (!open_position_outputs(options.position_outputs, links::FileWriting::each_fix, error)) {
+        close_followed_receiver();
+        return false;
+    }
+    feed_desktop_outputs();  // what they told: where a server listens, a pseudo-terminal's device
     std::string removed_stale;
     const auto tell_removed = [&removed_stale] {
         if (!removed_stale.empty()) tell_on_standard_error("removed " + removed_stale + ", left by an earlier run");
     };
-    if (options.track) {
-        const bool started = start_track(*options.track, removed_stale, error);
-        tell_removed();
-        if (!started) return false;
-    }
+    const auto abandon = [] {
+        close_position_outputs();
+        close_followed_receiver();
+        abandon_airspace_report();
+    };
     if (options.positions.airspace_report) {
         const bool started = start_airspace_report(*options.positions.airspace_report, removed_stale, error);
         tell_removed();
-        if (!started) return false;
+        if (!started) {
+            abandon();
+            return false;
+        }
     }
-    return true;
+    if (!options.track) return true;
+    const bool started = start_track(*options.track, removed_stale, error);
+    tell_removed();
+    if (!started) abandon();
+    return started;
 }
 
 void send_start_commands(platform::Window* window, const DesktopOptions& options) {

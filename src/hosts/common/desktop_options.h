@@ -1,6 +1,7 @@
 // The command line of the desktop programs, none of it needed:
-//   simulator_pc [--time-factor N] [--track FILE] [--route FILE] [--autopilot] [--replay FILE]
-//                [--follow SOURCE] [--airspace-report FILE] [--logbook FILE] [--user-data] [DIR]
+//   simulator_pc [--time-factor N] [--track FILE] [--route FILE] [--autopilot] [--nmea TARGET]...
+//                [--xgps HOST[:PORT]]... [--replay FILE] [--follow SOURCE] [--airspace-report FILE]
+//                [--logbook FILE] [--user-data] [DIR]
 // and what it asks for before the dialog starts and after it has ended.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/end_of_run.h"
+#include "hosts/common/link_targets.h"
 #include "hosts/common/position_input.h"
 #include "platform/platform.h"
 
@@ -21,6 +23,7 @@ struct DesktopOptions {
     std::optional<std::string> track;  // FILE.igc or FILE.gpx
     std::optional<std::string> route;  // a route file, loaded as if picked with the Route button
     bool autopilot = false;
+    std::vector<links::OutputTarget> position_outputs;  // --nmea and --xgps, in order
     PositionOptions positions;  // a replay or a followed receiver, the airspace report, the logbook
 };
 
@@ -38,12 +41,14 @@ std::string desktop_version_text();
 // Before the dialog is created, in this order: the files given are placed from the folder the
 // program starts in, the recorded flight is read (the problems of its file told on standard error)
 // or the receiver opened, the data folder becomes the working folder (the data files are read and
-// the logbook written there), the time factor is set, the logbook's place chosen, and the track and
-// the airspace report started (a temporary file that an earlier run left in its way is removed,
-// told on standard error). False with the reason, and the caption of the box that tells it, when
-// one of them cannot be done: the program then ends.
+// the logbook written there), the time factor is set, the logbook's place chosen, the position
+// outputs opened (what they tell written on standard error and shown in the title), and the
+// airspace report and the track started (a temporary file that an earlier run left in its way is
+// removed, told on standard error). False with the reason, and the caption of the box that tells
+// it (when asked for), when one of them cannot be done, and nothing is left open: the program then
+// ends.
 bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error,
-                       std::string& error_caption);
+                       std::string* error_caption = nullptr);
 
 // The caption of the box of a recorded flight that gives nothing to fly.
 constexpr const char* replay_error_caption = "Replay error";

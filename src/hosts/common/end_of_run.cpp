@@ -7,6 +7,7 @@
 #include "app/main_dialog.h"
 #include "app/track_file.h"
 #include "hosts/common/position_input.h"
+#include "hosts/common/position_outputs.h"
 #include "platform/platform.h"
 
 namespace {
@@ -16,7 +17,8 @@ constexpr std::string_view track_error_caption = "Track error";
 constexpr std::string_view track_caption = "Track";
 constexpr std::string_view airspace_report_error_caption = "Airspace report error";
 
-// A track or an airspace report that could not be written; the dialog's results are 0 and 1.
+// A track, an airspace report or a stream file that could not be written; the dialog's results are
+// 0 and 1.
 constexpr int track_not_written_status = 2;
 // Logbook entries that could not be written, as the headless program ends then.
 constexpr int unwritten_logbook_status = 3;
@@ -42,6 +44,10 @@ void tell_on_standard_error(std::string_view text) {
 
 int end_desktop_run(int32_t dialog_result, bool (*asked_to_end)()) {
     int status = dialog_result;
+    // The last tick's fixes still unsent go out, and the outputs close: a pseudo-terminal's link is
+    // removed, and a stream file that could not take the whole flight fails the run.
+    if (!close_position_outputs()) status = track_not_written_status;
+    for (const std::string& line : take_told_lines()) std::fprintf(stderr, "%s\n", line.c_str());
     const FinishedTrack track = finish_desktop_run();
     if (!track.error.empty()) {
         tell_on_standard_error(track.error);

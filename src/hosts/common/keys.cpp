@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "hosts/common/dialog_layout.h"
 
 namespace {
 
@@ -26,10 +27,17 @@ const KeyBinding key_table[] = {
     {named_key(NamedKey::page_up), control::speed_up},
     {named_key(NamedKey::page_down), control::speed_down},
     {typed('a'), control::autopilot},
+    {typed('i'), control::airspace_info},
     {typed(']'), TimeStep::faster},
     {typed('['), TimeStep::slower},
     {typed('p'), TimeStep::pause},
     {named_key(NamedKey::pause), TimeStep::pause},
+    {typed('+', true), HostAction::larger_picture},
+    {typed('=', true), HostAction::larger_picture},
+    {typed('-', true), HostAction::smaller_picture},
+    {typed('0', true), HostAction::automatic_picture},
+    {named_key(NamedKey::f1), HostAction::show_keys},
+    {typed('?'), HostAction::show_keys},
 };
 
 char32_t folded(char32_t character) { return character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character; }
@@ -48,6 +56,15 @@ std::string key_name(const LogicalKey& key) {
 }
 
 std::string_view action_help(const KeyAction& action) {
+    if (const HostAction* host = std::get_if<HostAction>(&action)) {
+        switch (*host) {
+            case HostAction::larger_picture:
+                return "the picture one step larger (each pixel a larger square), the window grown to hold it";
+            case HostAction::smaller_picture: return "the picture one step smaller, down to its own size";
+            case HostAction::automatic_picture: return "the picture as large as the window holds it, as at the start";
+            case HostAction::show_keys: return "these keys and the buttons, in a box";
+        }
+    }
     if (const TimeStep* step = std::get_if<TimeStep>(&action)) {
         switch (*step) {
             case TimeStep::faster: return "let the time run twice as fast, up to 64 times (also from a pause)";
@@ -87,4 +104,13 @@ std::vector<options::HelpLine> key_help() {
 
 std::string key_help_lines() {
     return options::help_lines(key_help()) + "  The keypad's arrows, Page Up, Page Down, + and - do the same.\n";
+}
+
+std::string keys_box_text() {
+    std::vector<options::HelpLine> buttons;
+    for (const ButtonArea& area : button_areas()) {
+        const Command* command = command_of(area.control_id);
+        if (command != nullptr) buttons.push_back({std::string(area.text), std::string(command->help)});
+    }
+    return "Keys:\n" + key_help_lines() + "\nButtons on the map:\n" + options::help_lines(buttons);
 }

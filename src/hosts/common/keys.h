@@ -25,10 +25,13 @@ struct LogicalKey {
 constexpr LogicalKey typed(char32_t character, bool control = false) { return {character, NamedKey::none, control}; }
 constexpr LogicalKey named_key(NamedKey named, bool control = false) { return {0, named, control}; }
 
-// What a key does: a command, delivered to the dialog as its buttons deliver theirs, or a step of
-// the time as it runs, which the host takes itself. A host's own action (the picture's scale, a
-// box of the keys) is one more kind beside these.
-using KeyAction = std::variant<uint16_t, TimeStep>;
+// What the host does itself, beside the commands and the time: the picture's scale, and the box
+// of the keys.
+enum class HostAction : uint8_t { larger_picture, smaller_picture, automatic_picture, show_keys };
+
+// What a key does: a command, delivered to the dialog as its buttons deliver theirs, a step of the
+// time as it runs, or an action of the host's own; the host takes the last two itself.
+using KeyAction = std::variant<uint16_t, TimeStep, HostAction>;
 
 // The action of a key; nothing for a key that is not the program's (it stays the toolkit's or the
 // dialog's). Letters count in either case.
@@ -39,3 +42,8 @@ std::optional<KeyAction> key_action(LogicalKey key);
 std::vector<options::HelpLine> key_help();
 // Those lines as the help shows them, and a last line for the keypad.
 std::string key_help_lines();
+
+// The text of the box of the keys (F1): those lines, then each button on the map with what it does.
+std::string keys_box_text();
+// The caption of that box.
+constexpr const char* keys_box_caption = "Keys";

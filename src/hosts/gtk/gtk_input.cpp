@@ -8,6 +8,7 @@
 #include "hosts/common/keys.h"
 #include "hosts/common/position_input.h"
 #include "hosts/common/time_control.h"
+#include "hosts/common/window_title.h"
 #include "hosts/gtk/gtk_window.h"
 #include "platform/messages.h"
 
@@ -45,15 +46,17 @@ void set_hovered(Window* window, std::optional<uint16_t> button) {
     gtk_widget_queue_draw(window->map_area);
 }
 
-std::optional<uint16_t> button_under(double x, double y) {
-    return button_at(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y)));
+// The pointer's place on the picture: the map area's pixels divided by the picture's scale.
+std::optional<uint16_t> button_under(const Window& window, double x, double y) {
+    return button_at(static_cast<int32_t>(std::floor(x / window.scale)),
+                     static_cast<int32_t>(std::floor(y / window.scale)));
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
     Window* window = window_of(data);
     // A double click comes as two presses and an extra event; only the presses count.
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
-    const std::optional<uint16_t> button = button_under(event->x, event->y);
+    const std::optional<uint16_t> button = button_under(*window, event->x, event->y);
     if (!button) return FALSE;
     window->pressed = button;
     window->pressed_inside = true;
@@ -67,7 +70,7 @@ gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer data) {
     Window* window = window_of(data);
     if (event->button != GDK_BUTTON_PRIMARY || !window->pressed) return FALSE;
     const uint16_t button = *window->pressed;
-    const bool released_over_it = button_under(event->x, event->y) == button;
+    const bool released_over_it = button_under(*window, event->x, event->y) == button;
     window->pressed.reset();
     window->pressed_inside = false;
     gtk_widget_queue_draw(window->map_area);
@@ -77,7 +80,7 @@ gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer data) {
 
 gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     Window* window = window_of(data);
-    const std::optional<uint16_t> button = button_under(event->x, event->y);
+    const std::optional<uint16_t> button = button_under(*window, event->x, event->y);
     set_hovered(window, button);
     if (window->pressed) {
         const bool inside = button == window->pressed;
@@ -149,10 +152,23 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     const std::optional<LogicalKey> key = logical_key(event);
     const std::optional<KeyAction> action = key ? key_action(*key) : std::nullopt;
     if (!action) return FALSE;
+    // A first start's hint has done its work once the pilot uses the keys.
+    if (!title_parts.hint.empty()) {
+        title_parts.hint.clear();
+        show_title(window);
+    }
     if (const TimeStep* step = std::get_if<TimeStep>(&*action)) {
         if (!takes_time_step(*step)) return TRUE;
         take_time_step(*step);
         apply_time_control(window);
+        return TRUE;
+    }
+    if (const HostAction* host = std::get_if<HostAction>(&*action)) {
+        if (*host == HostAction::show_keys) {
+            platform::show_message_box(keys_box_text(), keys_box_caption);
+        } else {
+            step_picture_scale(window, *host);
+        }
         return TRUE;
     }
     const uint16_t command = std::get<uint16_t>(*action);
@@ -177,6 +193,7 @@ void clear_button_feedback(Window* window) {
 }
 
 void draw_button_feedback(cairo_t* cr, const Window& window) {
+    // The context draws in the picture's pixels (on_draw).
     std::optional<uint16_t> shown_pressed = window.key_flash;
     if (window.pressed && window.pressed_inside) shown_pressed = window.pressed;
     if (shown_pressed) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/position_outputs.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 #include "hosts/gtk/gtk_window.h"
@@ -39,6 +40,32 @@ void make_texts_selectable(GtkWidget* area) {
     g_list_free(children);
 }
 
+// The position outputs' own timer in the main loop, for the fixes between the ticks: one source,
+// set again for the next fix due each time.
+guint pace_source = 0;
+
+void stop_pace() {
+    if (pace_source != 0) g_source_remove(pace_source);
+    pace_source = 0;
+}
+
+void follow_pace(Window* window, const DesktopPace& pace) {
+    stop_pace();
+    if (pace.retitled) show_title(window);
+    if (!pace.wait_ms || window->dialog_result) return;
+    pace_source = g_timeout_add(static_cast<guint>(*pace.wait_ms), +[](gpointer data) -> gboolean {
+        pace_source = 0;
+        follow_pace(window_of(data), feed_desktop_outputs());
+        return G_SOURCE_REMOVE;
+    }, window);
+}
+
+// A timer message delivered, and the outputs fed: a tick's fixes begin with it.
+void deliver_timer(Window* window, uint32_t timer_id) {
+    deliver(window, message::timer, timer_id);
+    follow_pace(window, feed_desktop_outputs());
+}
+
 // The timer's ticks in the main loop, each after the real time that its period of simulated time
 // takes as the time runs now.
 void schedule_timer(Window* window, uint32_t timer_id, int32_t simulated_period_ms) {
@@ -47,7 +74,7 @@ void schedule_timer(Window* window, uint32_t timer_id, int32_t simulated_period_
         G_PRIORITY_DEFAULT, static_cast<guint>(real_period_ms(simulated_period_ms)),
         +[](gpointer data) -> gboolean {
             const auto* timer = static_cast<TimerTag*>(data);
-            deliver(timer->window, message::timer, timer->timer_id);
+            deliver_timer(timer->window, timer->timer_id);
             return G_SOURCE_CONTINUE;
         },
         tag, +[](gpointer data) { delete static_cast<TimerTag*>(data); });
@@ -62,6 +89,7 @@ void unschedule_timers(Window* window) {
 
 void forget_sources(Window* window) {
     unschedule_timers(window);
+    stop_pace();
     window->timer_periods.clear();
     for (const auto& [source, id] : window->posted_timers) g_source_remove(source);
     window->posted_timers.clear();
@@ -72,6 +100,7 @@ void apply_time_control(Window* window) {
     if (!time_control.paused && !window->dialog_result) {
         for (const auto& [id, period] : window->timer_periods) schedule_timer(window, id, period);
     }
+    follow_pace(window, desktop_time_changed());
     show_title(window);
 }
 
@@ -108,7 +137,7 @@ void post_timer_message(Window* window, uint32_t timer_id) {
         +[](gpointer data) -> gboolean {
             const auto* posted = static_cast<TimerTag*>(data);
             posted->window->posted_timers.erase(g_source_get_id(g_main_current_source()));
-            deliver(posted->window, message::timer, posted->timer_id);
+            deliver_timer(posted->window, posted->timer_id);
             return G_SOURCE_REMOVE;
         },
         tag, +[](gpointer data) { delete static_cast<TimerTag*>(data); });

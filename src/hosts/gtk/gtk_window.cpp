@@ -4,6 +4,7 @@
 #include <glib-unix.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "app/main_dialog.h"
 #include "hosts/common/dialog_layout.h"
+#include "hosts/common/picture_scale.h"
 #include "hosts/common/position_input.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/gtk/gtk_window.h"
@@ -40,8 +42,12 @@ int32_t deliver(Window* window, uint32_t message_id, uintptr_t word_parameter) {
 
 namespace {
 
-// The map is the software surface pixel for pixel. On a display with a scale factor the
-// context is already scaled, and the nearest filter keeps every pixel a sharp square.
+// The size of the picture at the dialog's creation, which the scale fits into the window.
+constexpr PixelSize created_size{dialog_1001::client_width_px, dialog_1001::client_height_px};
+
+// The map is the software surface, each pixel a square of the picture's scale; what the scale
+// leaves over at the right and the bottom stays in the dialog's colour. On a display with a scale
+// factor the context is scaled already, and the nearest filter keeps every pixel a sharp square.
 gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
     Window* window = window_of(data);
     const int32_t width = raster::surface_width(window->surface);
@@ -49,6 +55,7 @@ gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
     const uint32_t face = raster::dialog_face_colour;
     cairo_set_source_rgb(cr, (face & 0xFF) / 255.0, ((face >> 8) & 0xFF) / 255.0, ((face >> 16) & 0xFF) / 255.0);
     cairo_paint(cr);
+    cairo_scale(cr, window->scale, window->scale);
     if (width > 0 && height > 0) {
         // The surface's 0x00RRGGBB pixels are cairo's RGB24 layout, row after row without padding.
         auto* pixels = reinterpret_cast<unsigned char*>(
@@ -60,20 +67,52 @@ gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
         cairo_paint(cr);
         cairo_surface_destroy(image);
     }
-    // Feedback drawn over the map: it inverts what lies beneath, so it shows on any map colour
-    // and is gone again at the next redraw of the surface.
+    // Feedback drawn over the map, at the scale of the picture: it inverts what lies beneath, so
+    // it shows on any map colour and is gone again at the next redraw of the surface.
     draw_button_feedback(cr, *window);
     return TRUE;
 }
 
-// The client size follows the frame; the surface keeps what it holds where the sizes overlap.
+// The picture's scale for the map area as it is now, and the client area the core sees at it; a
+// new client size is the dialog's size message, and the surface keeps what it holds where the
+// sizes overlap.
+void fit_picture(Window* window) {
+    const int32_t scale = scale_in_use(created_size, {window->area_width, window->area_height});
+    const PixelSize core = core_size({window->area_width, window->area_height}, scale);
+    const bool rescaled = scale != window->scale;
+    window->scale = scale;
+    if (core.width != window->client_width || core.height != window->client_height) {
+        window->client_width = core.width;
+        window->client_height = core.height;
+        raster::resize_surface(window->surface, core.width, core.height);
+        deliver(window, message::size);
+    } else if (rescaled) {
+        gtk_widget_queue_draw(window->map_area);
+    }
+}
+
+// The client size follows the frame.
 void on_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
     Window* window = window_of(data);
-    if (allocation->width == window->client_width && allocation->height == window->client_height) return;
-    window->client_width = allocation->width;
-    window->client_height = allocation->height;
-    raster::resize_surface(window->surface, allocation->width, allocation->height);
-    deliver(window, message::size);
+    if (allocation->width == window->area_width && allocation->height == window->area_height) return;
+    window->area_width = allocation->width;
+    window->area_height = allocation->height;
+    fit_picture(window);
+}
+
+// The largest factor at which the screen's work area holds the window with its frame.
+int32_t largest_scale_on_screen(Window* window) {
+    GdkWindow* toplevel = gtk_widget_get_window(window->toplevel);
+    if (toplevel == nullptr) return window->scale;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(toplevel), toplevel);
+    if (monitor == nullptr) return window->scale;
+    GdkRectangle work{};
+    gdk_monitor_get_workarea(monitor, &work);
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(toplevel, &frame);
+    const int32_t frame_width = frame.width - gdk_window_get_width(toplevel);
+    const int32_t frame_height = frame.height - gdk_window_get_height(toplevel);
+    return fitting_scale(created_size, {work.width - frame_width, work.height - frame_height});
 }
 
 // A close request is the dialog's to answer: it ends the dialog, or not.
@@ -148,6 +187,8 @@ void build_window(Window& window) {
     set_window_icon(window.toplevel);
 
     window.map_area = gtk_drawing_area_new();
+    // No smaller than the picture at its creation.
+    gtk_widget_set_size_request(window.map_area, created_size.width, created_size.height);
     gtk_container_add(GTK_CONTAINER(window.toplevel), window.map_area);
 
     g_signal_connect(window.map_area, "draw", G_CALLBACK(on_draw), &window);
@@ -157,6 +198,23 @@ void build_window(Window& window) {
 }
 
 }  // namespace
+
+void step_picture_scale(Window* window, HostAction step) {
+    if (!take_scale_step(step, window->scale, largest_scale_on_screen(window))) {
+        gtk_widget_error_bell(window->toplevel);
+        return;
+    }
+    show_title(window);
+    const int32_t chosen = picture_scale.chosen;
+    const PixelSize needed{created_size.width * chosen, created_size.height * chosen};
+    if (needed.width > window->area_width || needed.height > window->area_height) {
+        // The picture takes its new scale when the window has its new size.
+        gtk_window_resize(GTK_WINDOW(window->toplevel), std::max(needed.width, window->area_width),
+                          std::max(needed.height, window->area_height));
+        return;
+    }
+    fit_picture(window);
+}
 
 bool open_display() {
     // The toolkit gets no arguments to parse: the program parses its own. Nor does it keep settings:
@@ -176,8 +234,9 @@ int32_t run_main_dialog(const DesktopOptions& options, std::string_view named_fo
 
     Window window;
     the_window = &window;
-    window.client_width = dialog_1001::client_width_px;
-    window.client_height = dialog_1001::client_height_px;
+    reset_picture_scale();
+    window.client_width = window.area_width = dialog_1001::client_width_px;
+    window.client_height = window.area_height = dialog_1001::client_height_px;
     window.surface = raster::create_surface(window.client_width, window.client_height);
     build_window(window);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hosts/common/desktop_options.h"
+#include "hosts/common/keys.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -23,8 +24,13 @@ struct Window {
     GtkWidget* toplevel = nullptr;
     GtkWidget* map_area = nullptr;  // the client area
     Surface* surface = nullptr;
+    // The client area as the core sees it: the map area divided by the picture's scale.
     int32_t client_width = 0;
     int32_t client_height = 0;
+    // The map area in the toolkit's pixels, and the factor each pixel of the picture is shown at.
+    int32_t area_width = 0;
+    int32_t area_height = 0;
+    int32_t scale = 1;
     std::map<uint32_t, int32_t> timer_periods;  // timer id to the period of simulated time it was started with
     std::map<uint32_t, guint> timers;         // timer id to its main-loop source, none while the time is paused
     std::map<guint, uint32_t> posted_timers;  // posted messages not yet delivered, by source
@@ -60,6 +66,11 @@ void forget_sources(platform::Window* window);
 void apply_time_control(platform::Window* window);
 // The title as hosts/common/window_title.h composes it.
 void show_title(platform::Window* window);
+
+// The picture's scale changed by a key (hosts/common/picture_scale.h): the title tells it, and a
+// larger picture than the window holds grows the window, as far as the screen's work area holds
+// it; a step the screen has no room for changes nothing.
+void step_picture_scale(platform::Window* window, HostAction step);
 
 // The input: the buttons' feedback and shortcuts.
 void connect_input(platform::Window& window);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "hosts/common/desktop_options.h"
 #include "hosts/common/end_of_run.h"
 #include "hosts/common/stop_signals.h"
+#include "hosts/common/window_title.h"
 #include "hosts/gtk/gtk_window.h"
 #include "hosts/gtk/user_data_folder.h"
 
@@ -47,16 +49,24 @@ int fail_in_box(const std::string& reason, std::string_view caption = desktop_pr
 }
 
 // The user's own data folder, made and filled with the demo the first time.
-bool prepare_user_data(std::string& folder, std::string& error) {
+std::optional<FolderMade> prepare_user_data(std::string& folder, std::string& error) {
     const std::optional<std::string> found = user_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!found) {
         error = "cannot find your data folder: neither XDG_DATA_HOME nor HOME is an absolute folder";
-        return false;
+        return std::nullopt;
     }
     folder = *found;
     std::error_code failed;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
     return make_user_data_folder(folder, failed ? std::nullopt : demo_folder(program.string()), error);
+}
+
+// A pilot's first start, from the desktop menu, on the demo just copied: the demo's route is
+// loaded, so that the autopilot has something to fly, unless a route was given.
+void fly_the_demo_route(DesktopOptions& options, const std::string& folder) {
+    const std::filesystem::path route = std::filesystem::path(folder) / demo_route_file;
+    std::error_code failed;
+    if (!options.route && std::filesystem::is_regular_file(route, failed)) options.route = route.string();
 }
 
 }  // namespace
@@ -80,9 +90,17 @@ int main(int argc, char** argv) {
     close_at_stop_signals();
 
     std::string data_folder = options.dir.value_or("");
-    if (options.user_data && !prepare_user_data(data_folder, error)) return fail_in_box(error);
+    bool first_start = false;
+    if (options.user_data) {
+        const std::optional<FolderMade> made = prepare_user_data(data_folder, error);
+        if (!made) return fail_in_box(error);
+        first_start = *made == FolderMade::from_demo;
+    }
+    if (first_start) fly_the_demo_route(options, data_folder);
     std::string caption;
-    if (!start_desktop_run(options, data_folder, error, caption)) return fail_in_box(error, caption);
+    if (!start_desktop_run(options, data_folder, error, &caption)) return fail_in_box(error, caption);
+    // Until the first key, the title tells where the keys are told.
+    if (first_start) title_parts.hint = first_start_hint;
     const int32_t result = run_main_dialog(options, data_folder);
     // The window has gone: what is told now is told in boxes of their own.
     return end_desktop_run(result, stop_signal_came);

@@ -12,7 +12,8 @@ namespace {
 
 bool absolute_folder(const char* path) { return path != nullptr && fs::path(path).is_absolute(); }
 
-// The folder's files copied into a new folder beside it, then put in its place.
+// The folder's files copied into a new folder beside it, then put in its place; false when the
+// folder was made meanwhile by another start of the program.
 bool fill_from_demo(const fs::path& folder, const fs::path& demo, std::error_code& failed) {
     const fs::path filling = folder.string() + ".part-" + std::to_string(getpid());
     fs::remove_all(filling, failed);
@@ -22,13 +23,12 @@ bool fill_from_demo(const fs::path& folder, const fs::path& demo, std::error_cod
         if (entry->is_regular_file(failed)) fs::copy_file(entry->path(), filling / entry->path().filename(), failed);
     }
     if (!failed) fs::rename(filling, folder, failed);
-    if (failed) {
-        std::error_code ignored;
-        fs::remove_all(filling, ignored);
-        // Made meanwhile by another start of the program: it is the folder all the same.
-        if (fs::is_directory(folder, ignored)) failed.clear();
-    }
-    return !failed;
+    if (!failed) return true;
+    std::error_code ignored;
+    fs::remove_all(filling, ignored);
+    // Made meanwhile by another start of the program: it is the folder all the same.
+    if (fs::is_directory(folder, ignored)) failed.clear();
+    return false;
 }
 
 }  // namespace
@@ -49,21 +49,23 @@ std::optional<std::string> demo_folder(const std::string& program_path) {
     return std::nullopt;
 }
 
-bool make_user_data_folder(const std::string& folder, const std::optional<std::string>& demo, std::string& error) {
+std::optional<FolderMade> make_user_data_folder(const std::string& folder, const std::optional<std::string>& demo,
+                                                std::string& error) {
     std::error_code failed;
-    if (fs::exists(fs::symlink_status(folder, failed))) return true;
+    if (fs::exists(fs::symlink_status(folder, failed))) return FolderMade::already_there;
     const fs::path path(folder);
+    FolderMade made = FolderMade::already_there;
     fs::create_directories(path.parent_path(), failed);
     if (!failed) {
         if (demo) {
-            fill_from_demo(path, *demo, failed);
-        } else {
-            fs::create_directory(path, failed);
+            if (fill_from_demo(path, *demo, failed)) made = FolderMade::from_demo;
+        } else if (fs::create_directory(path, failed)) {
+            made = FolderMade::empty;
         }
     }
     if (failed) {
         error = "cannot make the data folder " + folder + ": " + failed.message();
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return made;
 }

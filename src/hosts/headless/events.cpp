@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t largest_client_px = 10000;
-
 bool parse_positive(std::string_view text, int32_t& value) {
     if (text.empty()) return false;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -13,6 +13,9 @@ enum class EventKind {
     resize,   // the client area's new size
 };
 
+// A resize makes the client area at most this many pixels each way.
+constexpr int32_t largest_client_px = 10000;
+
 struct Event {
     int32_t line = 0;  // where it stands in the events file, from 1
     int32_t tick = 0;  // delivered after tick - 1 and before this tick

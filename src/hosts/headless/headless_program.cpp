@@ -15,9 +15,10 @@
 #include "app/main_dialog.h"
 #include "app/position_source.h"
 #include "app/track_file.h"
+#include "files/files.h"
 #include "hosts/common/command_line.h"
 #include "hosts/common/position_input.h"
-#include "files/files.h"
+#include "hosts/common/position_outputs.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
 #include "hosts/headless/json_output.h"
@@ -166,17 +167,43 @@ struct AnimationOutput {
     int32_t every = default_animation_every;
 };
 
-// The animation's picture holds the largest client area of the run: the dialog's, or the one
-// that an event resizes it to.
-bool start_animation_output(const HeadlessOptions& options, const std::vector<Event>& events,
-                            AnimationOutput& output, std::string& error) {
+// The largest client area of the run, each way: the dialog's, or the one that an event resizes it to.
+struct ClientSize {
     int32_t width = dialog_1001::client_width_px;
     int32_t height = dialog_1001::client_height_px;
+};
+
+ClientSize largest_client(const std::vector<Event>& events) {
+    ClientSize largest;
     for (const Event& event : events) {
         if (event.kind != EventKind::resize) continue;
-        width = std::max(width, event.width);
-        height = std::max(height, event.height);
+        largest.width = std::max(largest.width, event.width);
+        largest.height = std::max(largest.height, event.height);
     }
+    return largest;
+}
+
+// The pictures of a scale are no larger than a client area may be made.
+bool check_picture_scale(const HeadlessOptions& options, const std::vector<Event>& events, std::string& error) {
+    if (!options.png && !options.frames && !options.animation) return true;
+    const int32_t scale = options.scale.value_or(1);
+    const ClientSize largest = largest_client(events);
+    if (int64_t{largest.width} * scale <= largest_client_px && int64_t{largest.height} * scale <= largest_client_px) {
+        return true;
+    }
+    error = "--scale " + std::to_string(scale) + " makes pictures of " + std::to_string(largest.width * scale) + " x " +
+            std::to_string(largest.height * scale) + " pixels, more than " + std::to_string(largest_client_px) +
+            " a side";
+    return false;
+}
+
+// The animation's picture holds the largest client area of the run, at the pictures' scale.
+bool start_animation_output(const HeadlessOptions& options, const std::vector<Event>& events,
+                            AnimationOutput& output, std::string& error) {
+    const ClientSize largest = largest_client(events);
+    const int32_t scale = options.scale.value_or(1);
+    const int32_t width = largest.width * scale;
+    const int32_t height = largest.height * scale;
     output.every = options.animation_every.value_or(default_animation_every);
     output.file = whole_output(*options.animation, "animation.gif");
     const int64_t delay_cs = int64_t{output.every} * animation_cs_per_tick;
@@ -201,10 +228,36 @@ bool finish_animation_output(AnimationOutput& output) {
 
 void tell(const std::string& message) { print_error_line(std::string(headless_program_name) + ": " + message); }
 
+// What the position links told ("nmea: listening on 127.0.0.1:4353"), a line each as it came.
+void tell_told_lines() {
+    for (const std::string& line : take_told_lines()) print_error_line(line);
+}
+
 int fail(const std::string& error) {
     tell(error);
     return failed_status;
 }
+
+// The position outputs are closed however the run ends, a run refused at the start too, so that no
+// pseudo-terminal's link stays behind; the run's own end closes them first, and takes what it tells.
+struct PositionOutputsClosed {
+    PositionOutputsClosed() = default;
+    ~PositionOutputsClosed() { close_position_outputs(); }
+    PositionOutputsClosed(const PositionOutputsClosed&) = delete;
+    PositionOutputsClosed& operator=(const PositionOutputsClosed&) = delete;
+};
+
+// The followed receiver is closed however the run ends, and an airspace report started for a run
+// refused at the start leaves no file; the run's own end finishes the report first.
+struct PositionInputEnded {
+    PositionInputEnded() = default;
+    ~PositionInputEnded() {
+        close_followed_receiver();
+        abandon_airspace_report();
+    }
+    PositionInputEnded(const PositionInputEnded&) = delete;
+    PositionInputEnded& operator=(const PositionInputEnded&) = delete;
+};
 
 // The process goes back to the folder it started in when the run ends, however it ends (unless
 // that folder was removed before the run).
@@ -227,39 +280,50 @@ private:
 
 // The flight in real time (--time-factor N) instead of on the virtual clock: tick 1 at once, and
 // each tick after it 4 s / N after the one before, counted from the first so that the ticks keep
-// their period however long each takes. A stop request ends a wait at once.
+// their period however long each takes. Between the ticks the fixes of the position outputs go out
+// at their times. A stop request ends a wait at once.
 class RealTimePace {
 public:
-    explicit RealTimePace(int32_t time_factor) : tick_period_ms_(simulated_tick_ms / time_factor) {}
+    explicit RealTimePace(int32_t time_factor) : fix_spacing_ms_(fix_spacing_ms(time_factor)) {}
 
     // Returns when the tick is due.
     void wait_for_tick(int32_t tick) {
         if (tick == 1) first_tick_ms_ = steady_now_ms();
-        wait_until(first_tick_ms_ + (tick - 1) * tick_period_ms_);
+        wait_until(first_tick_ms_ + (tick - 1) * tick_period_ms());
+    }
+    // After a tick has run: its fixes begin.
+    void tick_ran() {
+        pace_tick_fixes(steady_now_ms(), fix_spacing_ms_);
+        ++ticks_run_;
+    }
+    // After the last tick: the run ends with its period, its fixes sent at their times, the last
+    // one with the time to be read before the links close.
+    void finish() {
+        if (ticks_run_ > 0) wait_until(first_tick_ms_ + ticks_run_ * tick_period_ms());
     }
 
 private:
-    // A tick is four seconds of the flight.
-    static constexpr double simulated_tick_ms = 4000;
+    // A tick is four simulated seconds, one fix each.
+    double tick_period_ms() const { return stream_fixes_per_tick * fix_spacing_ms_; }
 
-    static double steady_now_ms() {
-        using milliseconds = std::chrono::duration<double, std::milli>;
-        return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-
+    // Sends the fixes as they come due until the time given.
     void wait_until(double due_ms) {
-        // A wait is cut into short sleeps, so that a stop request is looked at often.
+        // A wait is cut into short sleeps, so that a stop request and the links are looked at often.
         constexpr double longest_sleep_ms = 20;
         while (!stop_requested()) {
             const double now = steady_now_ms();
+            const std::optional<double> next_fix = send_due_fixes(now);
+            tell_told_lines();
             if (now >= due_ms) return;
-            const double wait_ms = std::min(longest_sleep_ms, due_ms - now);
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait_ms));
+            double wait = std::min(longest_sleep_ms, due_ms - now);
+            if (next_fix) wait = std::min(wait, *next_fix);
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
         }
     }
 
-    double tick_period_ms_;
+    double fix_spacing_ms_;
     double first_tick_ms_ = 0;
+    int32_t ticks_run_ = 0;
 };
 
 class Run {
@@ -267,10 +331,16 @@ public:
     Run(const HeadlessOptions& options, const Outputs& outputs, AnimationOutput* animation, RealTimePace* pace)
         : options_(options), outputs_(outputs), animation_(animation), pace_(pace) {}
 
+    ~Run() { raster::destroy_surface(enlarged_); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
     int32_t fly(const std::vector<Event>& events);
     bool pictures_written() const { return pictures_written_; }
 
 private:
+    // The picture of the client area as it stands, at the pictures' scale.
+    const platform::Surface* picture();
     int32_t deliver(uint32_t message, uintptr_t word_parameter = 0) {
         return main_dialog_proc(&window_, message, word_parameter, 0);
     }
@@ -292,11 +362,20 @@ private:
     AnimationOutput* animation_;  // null without --animation
     RealTimePace* pace_;          // null on the virtual clock
     platform::Window window_;
+    platform::Surface* enlarged_ = nullptr;  // the picture at a scale above 1
     bool pictures_written_ = true;
     // A frame could not be written in full (a full disk): the run ends after its tick.
     bool frame_failed_ = false;
     std::string told_position_source_;
 };
+
+const platform::Surface* Run::picture() {
+    const int32_t scale = options_.scale.value_or(1);
+    if (scale == 1) return window_.surface;
+    if (enlarged_ == nullptr) enlarged_ = raster::create_surface(0, 0);
+    raster::enlarge_into(window_.surface, scale, enlarged_);
+    return enlarged_;
+}
 
 void Run::read_receiver() {
     links::Told told;
@@ -343,19 +422,25 @@ void Run::run_tick(int32_t tick) {
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
     read_receiver();
     deliver(message::timer, tick_timer_id);
+    if (pace_ != nullptr) {
+        pace_->tick_ran();
+    } else {
+        send_tick_fixes();
+    }
+    tell_told_lines();
     tell_position_source();
     if (outputs_.state.file != nullptr) write_state_line(outputs_.state.file, tick);
+    const bool animated = animation_ != nullptr && (tick - 1) % animation_->every == 0;
+    const platform::Surface* shown = options_.frames || animated ? picture() : nullptr;
     if (options_.frames) {
         const std::string path = frame_path(*options_.frames, tick);
-        if (!write_picture(window_.surface, path)) {
+        if (!write_picture(shown, path)) {
             tell("cannot write " + path + ": the run ends after tick " + std::to_string(tick));
             pictures_written_ = false;
             frame_failed_ = true;
         }
     }
-    if (animation_ != nullptr && (tick - 1) % animation_->every == 0) {
-        raster::add_animation_frame(animation_->animation, window_.surface);
-    }
+    if (animated) raster::add_animation_frame(animation_->animation, shown);
 }
 
 int32_t Run::fly(const std::vector<Event>& events) {
@@ -363,6 +448,7 @@ int32_t Run::fly(const std::vector<Event>& events) {
     window_.client_height = dialog_1001::client_height_px;
     window_.surface = raster::create_surface(window_.client_width, window_.client_height);
     window_.trace = outputs_.trace.file;
+    window_.real_time = pace_ != nullptr;
     platform::set_message_window(&window_);
     raster::set_trace(window_.surface, outputs_.trace.file);
 
@@ -387,13 +473,14 @@ int32_t Run::fly(const std::vector<Event>& events) {
         run_tick(tick);
         ticks_run = tick;
     }
+    if (pace_ != nullptr) pace_->finish();
     if (next_event < events.size()) report_undelivered(events[next_event], events.size() - next_event - 1, ticks_run);
 
     // A run of no tick shows the picture as it stands, as --png does.
     if (animation_ != nullptr && animation_->animation.frames == 0) {
-        raster::add_animation_frame(animation_->animation, window_.surface);
+        raster::add_animation_frame(animation_->animation, picture());
     }
-    if (options_.png && !write_picture(window_.surface, *options_.png)) {
+    if (options_.png && !write_picture(picture(), *options_.png)) {
         tell("cannot write " + *options_.png);
         pictures_written_ = false;
     }
@@ -410,12 +497,14 @@ int run_headless(const HeadlessOptions& given) {
     std::string error;
     std::vector<Event> events;
     if (options.events && !read_events(*options.events, events, error)) return fail(error);
+    if (!check_picture_scale(options, events, error)) return fail(error);
 
     // Output paths are taken relative to where the program was started, before it enters --dir.
     for (auto* path : {&options.png, &options.frames, &options.trace, &options.state, &options.dump_tables,
                        &options.track, &options.animation}) {
         if (!place_from_working_folder(*path, error)) return fail(error);
     }
+    if (!place_output_paths(options.position_outputs, error)) return fail(error);
     std::vector<std::string> problems;
     links::Told told;
     bool replay_failed = false;
@@ -423,6 +512,7 @@ int run_headless(const HeadlessOptions& given) {
     for (const std::string& line : problems) print_error_line(line);
     for (const std::string& line : told) print_error_line(line);
     if (!positions_started) return fail(error);
+    const PositionInputEnded position_input_ended;
     const WorkingFolder start_folder;
     if (options.dir) {
         std::error_code failed;
@@ -430,6 +520,11 @@ int run_headless(const HeadlessOptions& given) {
         if (failed) return fail("cannot work in " + *options.dir + ": " + failed.message());
     }
     if (!check_outputs(options, error)) return fail(error);
+    // Paced in real time, a stream file is written fix by fix, for others to follow.
+    const links::FileWriting writing = options.time_factor ? links::FileWriting::each_fix : links::FileWriting::in_blocks;
+    if (!open_position_outputs(options.position_outputs, writing, error)) return fail(error);
+    const PositionOutputsClosed outputs_closed;
+    tell_told_lines();
 
     Outputs outputs(options);
     if (!outputs.open(error)) return fail(error);
@@ -449,6 +544,9 @@ int run_headless(const HeadlessOptions& given) {
     int32_t status = run.fly(events);
     bool all_written = run.pictures_written();
     close_followed_receiver();
+    // A stream file that could not take the whole flight was told when it happened.
+    if (!close_position_outputs()) all_written = false;
+    tell_told_lines();
     if (options.track && !finish_track_output(track)) {
         tell("cannot write " + *options.track);
         all_written = false;

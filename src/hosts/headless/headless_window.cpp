@@ -1,6 +1,8 @@
 #include "hosts/headless/headless_window.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/main_dialog.h"
 #include "hosts/headless/terminal_text.h"
@@ -49,7 +51,12 @@ std::optional<std::string> ask_open_file(Window* owner, std::string_view, std::s
     return answer;
 }
 
-void pause_ms(int32_t) {}  // the virtual clock does not wait
+// The virtual clock does not wait; a run in real time waits as a window does.
+void pause_ms(int32_t milliseconds) {
+    if (the_window != nullptr && the_window->real_time && milliseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
 
 // There is no title to show it in: standard error tells, once when it changes.
 void show_logbook_notice(Window*, std::string_view notice) {

@@ -20,6 +20,7 @@ struct Window {
     std::optional<int32_t> dialog_result;
     std::optional<std::string> open_file_answer;  // what the next open-file dialog answers
     std::FILE* trace = nullptr;
+    bool real_time = false;  // paced in real time (--time-factor): a pause takes its time, as in a window
 };
 
 // Message boxes own no window; they are traced on this one.

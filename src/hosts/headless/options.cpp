@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "hosts/common/position_outputs.h"
 #include "hosts/headless/events.h"
 
 namespace {
@@ -20,8 +21,8 @@ bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
 }
 
 enum HeadlessOption {
-    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, time_factor, replay,
-    follow, airspace, logbook, help, version
+    dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, time_factor, nmea,
+    xgps, scale, replay, follow, airspace, logbook, help, version
 };
 
 constexpr options::Option headless_options[] = {
@@ -42,6 +43,15 @@ constexpr options::Option headless_options[] = {
      "N for --animation (default: 2, a frame every 80 ms)"},
     {time_factor, "--time-factor", "", "N", Again::replaces,
      "fly in real time, N times as fast: a tick every 4 s / N, for N of\n1, 2, 4, 8, 16, 32 or 64"},
+    {nmea, "--nmea", "", "TARGET", Again::adds,
+     "send the flight as NMEA 0183 sentences, a fix a simulated second, to\n"
+     "file:PATH, or with --time-factor to tcp:PORT, tcp:ADDRESS:PORT,\n"
+     "udp:HOST:PORT, serial:DEVICE[:BAUD] or pty[:LINK] (Linux)"},
+    {xgps, "--xgps", "", "HOST[:PORT]", Again::adds,
+     "with --time-factor: send the flight as XGPS datagrams, a fix a\nsimulated second, to HOST (port 49002 unless given)"},
+    {scale, "--scale", "", "N", Again::replaces,
+     "the pictures of --png, --frames and --animation N times as large, each\npixel a square of N x N, "
+     "as the window shows them: 1 to 8 (default 1)"},
     replay_option(replay),
     follow_option(follow),
     airspace_report_option(airspace),
@@ -101,8 +111,21 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             options.*path = value;
             continue;
         }
+        if (option == nmea || option == xgps) {
+            if (!read_output_target(item.option->name, value, options.position_outputs, error)) return false;
+            continue;
+        }
         if (option == time_factor) {
             if (!read_time_factor(value, options.time_factor.emplace(), error)) return false;
+            continue;
+        }
+        if (option == scale) {
+            int32_t& factor = options.scale.emplace();
+            if (!parse_count(value, 1, factor) || factor > largest_picture_scale) {
+                error = "--scale is a whole number from 1 to " + std::to_string(largest_picture_scale) + ", not '" +
+                        value + "'";
+                return false;
+            }
             continue;
         }
         if (const std::optional<PositionOption> position = position_option_of(option)) {
@@ -126,6 +149,13 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
         error = "--animation-every needs --animation";
         return false;
     }
+    for (const links::OutputTarget& target : options.position_outputs) {
+        if (needs_real_time(target) && !options.time_factor) {
+            error = target.option + " '" + target.written +
+                    "' needs --time-factor: other programs read the flight as it is flown, in real time";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -141,8 +171,9 @@ std::string usage_text() {
            "Options (--name=value is the same as --name value):\n" +
            options::option_lines(headless_options) +
            "\n"
-           "Output paths, --replay and --logbook are relative to the folder the program starts in; the\n"
-           "routes of the events, like the data files, relative to --dir.\n"
+           "Output paths (the files and links of --nmea too), --replay and --logbook are relative to\n"
+           "the folder the program starts in; the routes of the events, like the data files, relative\n"
+           "to --dir.\n"
            "\n"
            "Event commands, delivered after tick TICK - 1 and before tick TICK:\n" +
            event_help_lines() +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/link_targets.h"
 #include "hosts/common/position_input.h"
 
 struct HeadlessOptions {
@@ -21,9 +22,14 @@ struct HeadlessOptions {
     std::optional<std::string> track;  // named .igc or .gpx
     std::optional<std::string> animation;
     std::optional<int32_t> animation_every;  // the animation's frames are this many ticks apart
+    std::vector<links::OutputTarget> position_outputs;  // --nmea and --xgps, in order
     std::optional<int32_t> time_factor;  // paced in real time, a tick every 4 s / N, instead of the virtual clock
+    std::optional<int32_t> scale;  // the pictures' pixels are squares of this many pixels a side
     PositionOptions positions;  // a replay or a followed receiver, the airspace report, the logbook
 };
+
+// The pictures of --scale are the client area's at most this many times as large.
+constexpr int32_t largest_picture_scale = 8;
 
 // Without --animation-every, the animation shows every second tick.
 constexpr int32_t default_animation_every = 2;

@@ -6,6 +6,8 @@
 
 #include "hosts/common/position_input.h"
 #include "hosts/common/time_control.h"
+#include "hosts/common/window_title.h"
+#include "hosts/win32/win32_scale.h"
 #include "hosts/win32/win32_time.h"
 #include "platform/platform.h"
 
@@ -55,10 +57,19 @@ std::optional<char32_t> character_without_control(const MSG& message) {
 bool printable(char32_t character) { return character >= 0x20 && character < 0x7F; }
 
 void carry_out(const KeyAction& action) {
+    // A first start's hint has done its work once the pilot uses the keys.
+    if (!title_parts.hint.empty()) {
+        title_parts.hint.clear();
+        show_window_title(key_filter.dialog);
+    }
     if (const TimeStep* step = std::get_if<TimeStep>(&action)) {
         if (!takes_time_step(*step)) return;
         take_time_step(*step);
         apply_time_control(key_filter.dialog);
+        return;
+    }
+    if (const HostAction* host = std::get_if<HostAction>(&action)) {
+        take_host_action(key_filter.dialog, *host);
         return;
     }
     platform::send_command(reinterpret_cast<platform::Window*>(key_filter.dialog), std::get<uint16_t>(action));

@@ -1,5 +1,6 @@
 // The Windows program's run: the command line, the window class, the modal dialog on the core's
-// dialog procedure, and what is told once the dialog has ended.
+// dialog procedure with its picture at the picture's scale, and what is told once the dialog has
+// ended.
 #include "hosts/win32/win32_program.h"
 
 #include <commctrl.h>
@@ -16,6 +17,8 @@
 #include "hosts/common/position_input.h"
 #include "hosts/win32/win32_command_line.h"
 #include "hosts/win32/win32_keys.h"
+#include "hosts/win32/win32_scale.h"
+#include "hosts/win32/win32_surface.h"
 #include "hosts/win32/win32_time.h"
 #include "platform/dialog_1001.h"
 #include "platform/messages.h"
@@ -55,6 +58,33 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_para
         main_dialog_proc(dialog, WM_CLOSE, 0, 0);
         std::exit(end_desktop_run(0, asked_to_end));
     }
+    // The position outputs' timer is the host's own, not the dialog's.
+    if (message_id == WM_TIMER && word_parameter == pace_timer_id) {
+        feed_position_outputs(window);
+        return TRUE;
+    }
+    switch (message_id) {
+        case WM_SIZE:
+            fit_dialog_to_client_area(window, word_parameter, long_parameter);
+            show_drawn_picture(window);
+            return TRUE;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC target = BeginPaint(window, &paint);
+            paint_dialog_picture(window, target);
+            EndPaint(window, &paint);
+            return TRUE;
+        }
+        case WM_GETMINMAXINFO:
+            if (keep_to_created_size(window, *reinterpret_cast<MINMAXINFO*>(long_parameter))) return TRUE;
+            break;
+        case WM_HELP: take_host_action(window, HostAction::show_keys); return TRUE;
+        case WM_DESTROY:
+            release_scaled_controls();
+            release_dialog_picture();
+            break;
+        default: break;
+    }
     // Each tick takes what the followed receiver has sent since the tick before.
     if (message_id == WM_TIMER && word_parameter == tick_timer_id) {
         links::Told told;
@@ -63,10 +93,14 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_para
     }
     const INT_PTR handled = main_dialog_proc(dialog, message_id, word_parameter, long_parameter);
     if (update_position_source_title()) show_window_title(window);
+    if (message_id == WM_TIMER) feed_position_outputs(window);
+    show_drawn_picture(window);
     if (message_id == WM_INITDIALOG) {
+        remember_the_dialogs_controls(window);
         take_keys_of(window);
         show_window_title(window);
         if (long_parameter != 0) send_start_commands(dialog, *reinterpret_cast<const DesktopOptions*>(long_parameter));
+        show_drawn_picture(window);
     }
     return handled;
 }
@@ -111,7 +145,7 @@ int run_program(HINSTANCE instance, const wchar_t* command_line) {
     controls.dwICC = ICC_WIN95_CLASSES;  // 0xFF
     InitCommonControlsEx(&controls);
     std::string caption;
-    if (!start_desktop_run(options, options.dir.value_or(""), error, caption)) {
+    if (!start_desktop_run(options, options.dir.value_or(""), error, &caption)) {
         show_box(error, caption.c_str());
         return failed_status;
     }

@@ -1,9 +1,11 @@
-// The drawing surface on Windows: the window's device context, with every operation one GDI call.
-// The handles of the platform interface are the GDI handles themselves.
+// The drawing surface on Windows: the dialog's picture, a bitmap in a memory device context with
+// every operation one GDI call, shown on the dialog at the picture's scale. The handles of the
+// platform interface are the GDI handles themselves.
 #include "hosts/win32/win32_surface.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,9 +33,135 @@ void report_release_failure(const char* what) {
     std::fprintf(stderr, "simulator_pc: a GDI %s could not be released\n", what);
 }
 
+// The dialog's picture: what the core draws, at the size of the client area it sees.
+struct DialogPicture {
+    HWND dialog = nullptr;
+    PixelSize created;  // the dialog's client area when the picture was made
+    PixelSize size;     // the bitmap's, the core's client area
+    int32_t scale = 1;
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ first_bitmap = nullptr;  // the memory device context's own, selected back before a release
+};
+DialogPicture picture;
+
+PixelSize client_size(HWND dialog) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+void fill_with_dialog_colour(HDC target, const RECT& area) {
+    if (area.right > area.left && area.bottom > area.top) FillRect(target, &area, GetSysColorBrush(COLOR_3DFACE));
+}
+
+// A bitmap of the size in the picture's device context, holding what the one before held where the
+// two overlap, the rest in the dialog's colour.
+void make_bitmap(PixelSize size) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(size.width, 1), std::max(size.height, 1));
+    ReleaseDC(nullptr, screen);
+    if (bitmap == nullptr) return;
+    HDC filling = CreateCompatibleDC(picture.memory);
+    const HGDIOBJ filling_first = SelectObject(filling, bitmap);
+    fill_with_dialog_colour(filling, {0, 0, size.width, size.height});
+    if (picture.bitmap != nullptr) {
+        BitBlt(filling, 0, 0, std::min(size.width, picture.size.width), std::min(size.height, picture.size.height),
+               picture.memory, 0, 0, SRCCOPY);
+    }
+    SelectObject(filling, filling_first);
+    DeleteDC(filling);
+    SelectObject(picture.memory, bitmap);
+    if (picture.bitmap != nullptr && DeleteObject(picture.bitmap) == 0) report_release_failure("bitmap");
+    picture.bitmap = bitmap;
+    picture.size = size;
+}
+
 }  // namespace
 
 int32_t gdi_release_failures() { return gdi_releases.failures; }
+
+platform::Surface* dialog_picture(HWND dialog) {
+    if (picture.dialog != dialog) {
+        release_dialog_picture();
+        picture.dialog = dialog;
+        picture.created = client_size(dialog);
+        picture.scale = 1;
+        picture.memory = CreateCompatibleDC(nullptr);
+        picture.first_bitmap = GetCurrentObject(picture.memory, OBJ_BITMAP);
+        make_bitmap(picture.created);
+        // What is drawn is gathered into one rectangle, the part of the picture to show.
+        SetBoundsRect(picture.memory, nullptr, DCB_ENABLE | DCB_RESET);
+    }
+    return reinterpret_cast<platform::Surface*>(picture.memory);
+}
+
+platform::PixelRect dialog_picture_rect(HWND dialog) {
+    if (picture.dialog == dialog) return {0, 0, picture.size.width, picture.size.height};
+    const PixelSize client = client_size(dialog);
+    return {0, 0, client.width, client.height};
+}
+
+std::optional<PixelSize> dialog_created_size(HWND dialog) {
+    if (picture.dialog != dialog) return std::nullopt;
+    return picture.created;
+}
+
+int32_t dialog_picture_scale() { return picture.scale; }
+
+bool fit_dialog_picture(HWND dialog) {
+    if (picture.dialog != dialog) return false;
+    const PixelSize client = client_size(dialog);
+    // A minimised dialog has no client area: the picture waits for it to come back.
+    if (client.width == 0 || client.height == 0) return false;
+    const int32_t scale = scale_in_use(picture.created, client);
+    const PixelSize size = core_size(client, scale);
+    const bool changed = scale != picture.scale || size.width != picture.size.width || size.height != picture.size.height;
+    picture.scale = scale;
+    if (size.width != picture.size.width || size.height != picture.size.height) make_bitmap(size);
+    return changed;
+}
+
+void show_drawn_picture(HWND dialog) {
+    if (picture.dialog != dialog || picture.memory == nullptr) return;
+    RECT drawn{};
+    if ((GetBoundsRect(picture.memory, &drawn, DCB_RESET) & DCB_SET) == 0) return;
+    drawn.left = std::max<LONG>(drawn.left, 0);
+    drawn.top = std::max<LONG>(drawn.top, 0);
+    drawn.right = std::min<LONG>(drawn.right, picture.size.width);
+    drawn.bottom = std::min<LONG>(drawn.bottom, picture.size.height);
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) return;
+    HDC target = GetDC(dialog);
+    const int32_t s = picture.scale;
+    SetStretchBltMode(target, COLORONCOLOR);
+    StretchBlt(target, drawn.left * s, drawn.top * s, (drawn.right - drawn.left) * s, (drawn.bottom - drawn.top) * s,
+               picture.memory, drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top, SRCCOPY);
+    ReleaseDC(dialog, target);
+}
+
+void paint_dialog_picture(HWND dialog, HDC target) {
+    const PixelSize client = client_size(dialog);
+    if (picture.dialog != dialog || picture.memory == nullptr) {
+        fill_with_dialog_colour(target, {0, 0, client.width, client.height});
+        return;
+    }
+    const int32_t s = picture.scale;
+    const PixelSize shown{picture.size.width * s, picture.size.height * s};
+    SetStretchBltMode(target, COLORONCOLOR);
+    StretchBlt(target, 0, 0, shown.width, shown.height, picture.memory, 0, 0, picture.size.width, picture.size.height,
+               SRCCOPY);
+    fill_with_dialog_colour(target, {shown.width, 0, client.width, client.height});
+    fill_with_dialog_colour(target, {0, shown.height, shown.width, client.height});
+}
+
+void release_dialog_picture() {
+    if (picture.memory != nullptr) {
+        SelectObject(picture.memory, picture.first_bitmap);
+        if (DeleteDC(picture.memory) == 0) report_release_failure("device context");
+    }
+    if (picture.bitmap != nullptr && DeleteObject(picture.bitmap) == 0) report_release_failure("bitmap");
+    picture = DialogPicture{};
+}
 
 namespace platform {
 

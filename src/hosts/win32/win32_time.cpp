@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "hosts/common/position_outputs.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 #include "platform/dialog_1001.h"
@@ -34,12 +35,22 @@ void set_tick_timer(HWND window) {
     SetTimer(window, tick_timer_id, static_cast<UINT>(real_period_ms(tick_timer.simulated_period_ms)), nullptr);
 }
 
+// The pace's timer fires once for the next fix, and is set again then.
+void follow_pace(HWND window, const DesktopPace& pace) {
+    KillTimer(window, pace_timer_id);
+    if (pace.retitled) show_window_title(window);
+    if (pace.wait_ms) SetTimer(window, pace_timer_id, static_cast<UINT>(*pace.wait_ms), nullptr);
+}
+
 }  // namespace
 
 void apply_time_control(HWND window) {
     if (tick_timer.running) set_tick_timer(window);
+    follow_pace(window, desktop_time_changed());
     show_window_title(window);
 }
+
+void feed_position_outputs(HWND window) { follow_pace(window, feed_desktop_outputs()); }
 
 void show_window_title(HWND window) {
     SetWindowTextA(window, window_title(dialog_1001::caption).c_str());

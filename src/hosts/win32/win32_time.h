@@ -12,3 +12,10 @@ void apply_time_control(HWND window);
 
 // The title as hosts/common/window_title.h composes it.
 void show_window_title(HWND window);
+
+// The position outputs' own timer, for the fixes between the ticks.
+constexpr UINT_PTR pace_timer_id = 2;
+
+// After each timer message, the tick's and the pace's: the position outputs fed
+// (hosts/common/position_outputs.h), and their timer set for the next fix due.
+void feed_position_outputs(HWND window);

@@ -1,12 +1,13 @@
 // The window services on Windows: the dialog window is the HWND itself, and every service is the
-// Windows call of the same purpose. The timer and the title, which follow the time as it runs, are
-// in win32_time.cpp.
+// Windows call of the same purpose; the core draws on the dialog's picture (win32_surface.h). The
+// timer and the title, which follow the time as it runs, are in win32_time.cpp.
 #include <windows.h>
 #include <commdlg.h>
 
 #include <string>
 #include <vector>
 
+#include "hosts/win32/win32_surface.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 
@@ -25,13 +26,9 @@ constexpr DWORD path_buffer_length = 32768;
 
 namespace platform {
 
-PixelRect client_rect(Window* window) {
-    RECT client{};
-    GetClientRect(hwnd_of(window), &client);
-    return PixelRect{client.left, client.top, client.right, client.bottom};
-}
+PixelRect client_rect(Window* window) { return dialog_picture_rect(hwnd_of(window)); }
 
-Surface* window_surface(Window* window) { return reinterpret_cast<Surface*>(GetDC(hwnd_of(window))); }
+Surface* window_surface(Window* window) { return dialog_picture(hwnd_of(window)); }
 
 void post_timer_message(Window* window, uint32_t timer_id) { PostMessageA(hwnd_of(window), WM_TIMER, timer_id, 0); }
 

@@ -9,6 +9,7 @@
 #include "app/track_file.h"
 #include "hosts/common/desktop_options.h"
 #include "hosts/common/end_of_run.h"
+#include "hosts/common/position_outputs.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 #include "state/records.h"
@@ -71,6 +72,18 @@ TEST(DesktopCommandLine, TakesEveryOptionInBothFormsAndTheDataFolder) {
     ASSERT_TRUE(parse_desktop_command_line({"-h"}, true, none, request, error));
     EXPECT_EQ(request, ProgramRequest::help);
 
+    // The position outputs, each given again for more, in the order given.
+    DesktopOptions outputs;
+    ASSERT_TRUE(parse_desktop_command_line({"--nmea", "tcp:4353", "--xgps=192.168.1.20", "--nmea", "file:flight.nmea"},
+                                           false, outputs, request, error))
+        << error;
+    ASSERT_EQ(outputs.position_outputs.size(), 3u);
+    EXPECT_EQ(outputs.position_outputs[0].kind, links::OutputKind::tcp_server);
+    EXPECT_EQ(outputs.position_outputs[0].port, 4353);
+    EXPECT_EQ(outputs.position_outputs[1].option, "--xgps");
+    EXPECT_EQ(outputs.position_outputs[1].port, links::default_xgps_port);
+    EXPECT_EQ(outputs.position_outputs[2].path, "flight.nmea");
+
     // A value is taken as written, and after "--" a word is the data folder whatever it begins with.
     DesktopOptions dashed;
     ASSERT_TRUE(parse_desktop_command_line({"--track", "-flight.igc", "--", "-data"}, true, dashed, request, error))
@@ -95,6 +108,11 @@ TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
         {{"--auto"}, "unknown option --auto"},  // no abbreviation
         {{"--user-data"}, "unknown option --user-data"},  // where the program has no such folder
         {{"one", "two"}, "unexpected argument 'two': the data folder is one"},
+        {{"--nmea", "tcp:0", "--nmea", "udp:tablet:0"}, "--nmea 'udp:tablet:0': a port is a number from 1 to 65535, not '0'"},
+        {{"--nmea", "gps"}, std::string("--nmea needs tcp:PORT, tcp:ADDRESS:PORT, udp:HOST:PORT, serial:DEVICE[:BAUD]") +
+                                (links::system_links().pseudo_terminals ? ", pty[:LINK]" : "") + " or file:PATH, not 'gps'"},
+        {{"--xgps", "::1"}, "--xgps '::1': an IPv6 address is written in brackets, as HOST:PORT ([::1]:PORT)"},
+        {{"--xgps"}, "--xgps needs a value"},
         {{"--replay", "flight.igc", "--follow", "udp:0"},
          "--replay and --follow cannot both be given: the positions come from one of them"},
         {{"--replay", "flight.igc", "--autopilot"},
@@ -171,7 +189,7 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     options.time_factor = 8;
     std::string error;
     std::string caption;
-    ASSERT_TRUE(start_desktop_run(options, "data", error, caption)) << error;
+    ASSERT_TRUE(start_desktop_run(options, "data", error, &caption)) << error;
     EXPECT_EQ(fs::current_path(), dir.path() / "data");
     EXPECT_EQ(time_control.factor, 8);
     EXPECT_EQ(options.route, (dir.path() / "B_tour.txt").string());
@@ -181,7 +199,7 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "flight.gpx"));
 
     DesktopOptions none;
-    EXPECT_FALSE(start_desktop_run(none, (dir.path() / "missing").string(), error, caption));
+    EXPECT_FALSE(start_desktop_run(none, (dir.path() / "missing").string(), error, &caption));
     EXPECT_EQ(caption, "simulator_pc");
     EXPECT_EQ(error.rfind("cannot use the data folder " + (dir.path() / "missing").string() + ": ", 0), 0u) << error;
     time_control = {};
@@ -200,10 +218,53 @@ TEST(DesktopRun, PlacesTheTrackFromAFolderWithALetterBeyondAscii) {
     options.track = "flight.igc";
     std::string error;
     std::string caption;
-    ASSERT_TRUE(start_desktop_run(options, "data", error, caption)) << error;
+    ASSERT_TRUE(start_desktop_run(options, "data", error, &caption)) << error;
     EXPECT_EQ(finish_desktop_run().error, "");
     EXPECT_TRUE(fs::exists(dir.path() / start / "flight.igc"));
     time_control = {};
+    reset_records();
+}
+
+// A stream file and a pseudo-terminal's link are placed from the folder the program started in,
+// opened before the first tick, and what they tell is in the title; a target that cannot be opened
+// stops the run with nothing left open, and the end of the run closes them.
+TEST(DesktopRun, OpensThePositionOutputsFromTheFolderBeforeAndClosesThemAtTheEnd) {
+    reset_records();
+    const ScratchDir dir;
+    fs::create_directory("data");
+    const bool ptys = links::system_links().pseudo_terminals;
+    DesktopOptions options;
+    std::string error;
+    for (const char* target : {"file:flight.nmea", "tcp:0"}) {
+        ASSERT_TRUE(read_output_target("--nmea", target, options.position_outputs, error)) << error;
+    }
+    if (ptys) {
+        ASSERT_TRUE(read_output_target("--nmea", "pty:gps", options.position_outputs, error)) << error;
+    }
+    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    EXPECT_TRUE(fs::exists(dir.path() / "flight.nmea"));
+    if (ptys) {
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "gps"));
+        EXPECT_EQ(title_parts.outputs.rfind("nmea: pseudo-terminal /dev/", 0), 0u) << title_parts.outputs;
+    } else {
+        EXPECT_EQ(title_parts.outputs.rfind("nmea: listening on ", 0), 0u) << title_parts.outputs;
+    }
+    EXPECT_EQ(end_desktop_run(0, [] { return true; }), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "gps")));
+    EXPECT_FALSE(has_position_outputs());
+
+    // A file in a folder that is not there: nothing is left open, the link made before it neither.
+    DesktopOptions refused;
+    if (ptys) {
+        ASSERT_TRUE(read_output_target("--nmea", "pty:gps2", refused.position_outputs, error)) << error;
+    }
+    ASSERT_TRUE(read_output_target("--nmea", "file:missing/flight.nmea", refused.position_outputs, error));
+    EXPECT_FALSE(start_desktop_run(refused, "", error));
+    EXPECT_EQ(error.rfind("--nmea 'file:missing/flight.nmea': cannot write ", 0), 0u) << error;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "data" / "gps2")));
+    EXPECT_FALSE(has_position_outputs());
+    time_control = {};
+    title_parts = {};
     reset_records();
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "hosts/common/dialog_layout.h"
+#include "hosts/common/picture_scale.h"
+#include "hosts/common/window_title.h"
 #include "platform/dialog_1001.h"
 
 namespace {
@@ -81,6 +83,59 @@ TEST(DialogTemplate, ControlStylesAreThoseOfTheResourceScript) {
         }
         EXPECT_TRUE(found) << "control " << c.id;
     }
+}
+
+// The largest whole factor that the window holds, at least 1, unless the user chose one; the core
+// sees the client area divided by it.
+TEST(PictureScale, IsTheLargestFactorTheWindowHoldsOrTheOneChosen) {
+    reset_picture_scale();
+    const PixelSize picture{240, 270};
+    struct Case {
+        PixelSize client;
+        int32_t scale;
+        PixelSize core;
+    };
+    const Case cases[] = {
+        {{240, 270}, 1, {240, 270}}, {{479, 539}, 1, {479, 539}}, {{480, 539}, 1, {480, 539}},
+        {{480, 540}, 2, {240, 270}}, {{1280, 1000}, 3, {426, 333}}, {{100, 100}, 1, {100, 100}},
+        {{2000, 540}, 2, {1000, 270}}, {{0, 0}, 1, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const int32_t scale = scale_in_use(picture, c.client);
+        EXPECT_EQ(scale, c.scale) << c.client.width << " x " << c.client.height;
+        const PixelSize core = core_size(c.client, scale);
+        EXPECT_EQ(core.width, c.core.width) << c.client.width << " x " << c.client.height;
+        EXPECT_EQ(core.height, c.core.height) << c.client.width << " x " << c.client.height;
+    }
+    picture_scale.chosen = 2;
+    EXPECT_EQ(scale_in_use(picture, {1280, 1000}), 2);
+    EXPECT_EQ(scale_in_use(picture, {240, 270}), 2);
+    reset_picture_scale();
+}
+
+// Each step from the factor in use: larger only as far as the screen holds it, smaller down to 1,
+// and back to the automatic factor; the title tells a factor chosen.
+TEST(PictureScale, TheKeysStepFromTheFactorInUseAndTheTitleTellsTheChoice) {
+    reset_picture_scale();
+    title_parts = {};
+    EXPECT_TRUE(take_scale_step(HostAction::larger_picture, 3, 4));
+    EXPECT_EQ(picture_scale.chosen, 4);
+    EXPECT_EQ(window_title("C"), "C - picture \xD7" "4");
+    EXPECT_FALSE(take_scale_step(HostAction::larger_picture, 4, 4)) << "the screen holds no larger picture";
+    EXPECT_EQ(picture_scale.chosen, 4);
+    EXPECT_TRUE(take_scale_step(HostAction::smaller_picture, 4, 4));
+    EXPECT_EQ(picture_scale.chosen, 3);
+    EXPECT_TRUE(take_scale_step(HostAction::automatic_picture, 3, 4));
+    EXPECT_EQ(picture_scale.chosen, 0);
+    EXPECT_EQ(window_title("C"), "C") << "the automatic factor is not told";
+    EXPECT_FALSE(take_scale_step(HostAction::automatic_picture, 3, 4));
+    // At the picture's own size a smaller one is that size, chosen: the window may grow around it.
+    EXPECT_TRUE(take_scale_step(HostAction::smaller_picture, 1, 4));
+    EXPECT_EQ(picture_scale.chosen, 1);
+    EXPECT_EQ(window_title("C"), "C - picture \xD7" "1");
+    EXPECT_FALSE(take_scale_step(HostAction::smaller_picture, 1, 4));
+    reset_picture_scale();
+    EXPECT_EQ(window_title("C"), "C");
 }
 
 }  // namespace
