@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/flight_controls.h"
+#include "app/position_source.h"
 #include "data/route.h"
 #include "view/view_state.h"
 
@@ -71,15 +72,23 @@ int32_t pilot(platform::Window*) {
     return 0;
 }
 
+// A control that steers the aircraft: given by the pilot (a key, a button, an event), it takes over
+// from a replay or a followed receiver first; the autopilot's own presses never do.
+template <void (*control)()>
+int32_t steering(platform::Window* window) {
+    if (!autopilot.pressing) take_over_from_source();
+    return pilot<control>(window);
+}
+
 constexpr Command command_table[] = {
     {"zoom-out", control::zoom_out, "", "zoom out: the map twice as wide, up to 2^127 NM (the -- button)", zoom_out},
     {"zoom-in", control::zoom_in, "", "zoom in: the map half as wide, down to 0.5 NM (the + button)", zoom_in},
-    {"left", control::turn_left, "", "turn left 3 degrees (the < button)", pilot<turn_left>},
-    {"right", control::turn_right, "", "turn right 4 degrees (the > button)", pilot<turn_right>},
-    {"speed-up", control::speed_up, "", "ground speed + 10 kt", pilot<speed_up>},
-    {"speed-down", control::speed_down, "", "ground speed - 10 kt, not below 0", pilot<speed_down>},
-    {"climb", control::climb, "", "altitude + 100 ft", pilot<climb>},
-    {"descend", control::descend, "", "altitude - 100 ft, not below 0", pilot<descend>},
+    {"left", control::turn_left, "", "turn left 3 degrees (the < button)", steering<turn_left>},
+    {"right", control::turn_right, "", "turn right 4 degrees (the > button)", steering<turn_right>},
+    {"speed-up", control::speed_up, "", "ground speed + 10 kt", steering<speed_up>},
+    {"speed-down", control::speed_down, "", "ground speed - 10 kt, not below 0", steering<speed_down>},
+    {"climb", control::climb, "", "altitude + 100 ft", steering<climb>},
+    {"descend", control::descend, "", "altitude - 100 ft, not below 0", steering<descend>},
     {"autopilot", control::autopilot, "",
      "the autopilot on or off: it flies the loaded route once the aircraft is airborne", pilot<toggle_autopilot>},
     {"airspace-info", control::airspace_info, "",

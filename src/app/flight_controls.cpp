@@ -102,8 +102,10 @@ void steer_by_autopilot(platform::Window* window) {
     if (!right && !wants_press(false, turn)) return;
     const uint16_t button = right ? control::turn_right : control::turn_left;
     const int presses = presses_per_tick(right ? right_turn_deg : left_turn_deg);
+    autopilot.pressing = true;
     for (int press = 0; press < presses; ++press) {
         platform::send_command(window, button);
         if (!wants_press(right, turn_to(bearing))) break;
     }
+    autopilot.pressing = false;
 }

@@ -7,6 +7,7 @@
 
 struct Autopilot {
     bool engaged = false;
+    bool pressing = false;  // while it sends its presses of the turn buttons, which are not the pilot's
 };
 extern Autopilot autopilot;
 

@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/flight_controls.h"
+#include "app/position_source.h"
 #include "app/tick_cycle.h"
 #include "data/initial_state.h"
 #include "data/waypoints.h"
@@ -36,6 +37,10 @@ void prepare_program_entry(std::string_view named_folder) {
     place_logbook_in_working_folder();
 }
 
+void use_logbook_file(const std::string& path) { use_logbook_at(path); }
+
+void keep_no_logbook_entries() { keep_no_logbook(); }
+
 std::string unwritten_logbook_report() {
     if (write_unwritten_entries()) return {};
     std::string report = "These logbook entries could not be written to " + logbook.path + ":\n";
@@ -52,7 +57,8 @@ void initialise_dialog(platform::Window* window) {
         platform::show_message_box(text, "Waypoint errors");
     }
     load_zones();
-    load_initial_state();
+    // A replay starts where its flight starts, and reads no simul.txt.
+    if (!place_at_first_recorded_fix()) load_initial_state();
     view.map_width_nm = start_map_width_nm;
     apply_map_width();
     fit_sky_and_ground(window);

@@ -19,6 +19,11 @@ extern platform::Surface* dialog_surface;
 void prepare_program_entry(std::string_view named_data_folder = {});
 extern std::string named_data_folder;
 
+// Before the program entry: the logbook's entries go to the file at path (placed by the caller)
+// instead of logbook.txt of the working folder, or nowhere.
+void use_logbook_file(const std::string& path);
+void keep_no_logbook_entries();
+
 // For the end of a run: the logbook entries still kept are tried once more. What the user must
 // be told of those that still cannot be written, with the entries themselves so that they can be
 // copied; empty when every entry is in the logbook.

@@ -1,7 +1,9 @@
 #include "app/tick_cycle.h"
 
+#include "app/airspace_report.h"
 #include "app/commands.h"
 #include "app/logbook_notice.h"
+#include "app/position_source.h"
 #include "app/position_stream.h"
 #include "app/track_file.h"
 #include "data/route.h"
@@ -43,9 +45,16 @@ void draw_countdown() {
 int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     if (timer_id != tick_timer_id) return 1;
 
-    simulation_step();
+    // A replay ends with the tick after its last: before the step, drawing nothing.
+    if (replay_is_over()) {
+        end_replay();
+        platform::stop_timer(window, tick_timer_id);
+        return 0;
+    }
+    step_aircraft();
     add_track_fix();
     make_stream_fixes();
+    report_airspace();
 
     set_colour(colour::sky);
     fill_rectangle(sky_rect);
@@ -55,11 +64,11 @@ int32_t run_tick(platform::Window* window, uintptr_t timer_id) {
     set_text_position(text_place::latitude_readout);
     draw_text_line(format_label("LA %d %d", aircraft.lat_deg, truncate_to_int32(aircraft.lat_min)));
 
-    if (tick_count > countdown_after_ticks) draw_countdown();
+    if (quits_by_itself() && tick_count > countdown_after_ticks) draw_countdown();
 
     const int32_t ticks_before = tick_count;
     ++tick_count;
-    if (ticks_before > quit_after_ticks) {
+    if (quits_by_itself() && ticks_before > quit_after_ticks) {
         platform::stop_timer(window, tick_timer_id);
         platform::end_dialog(window, 0);
         return 0;

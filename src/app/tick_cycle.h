@@ -15,7 +15,8 @@ extern int32_t tick_count;
 extern platform::PixelRect sky_rect;
 extern platform::PixelRect ground_rect;
 
-// Ticks after which the countdown shows, and after which the program quits.
+// Ticks after which the countdown shows, and after which the program quits (the simulator's own
+// flight only).
 constexpr int32_t countdown_after_ticks = 1800;
 constexpr int32_t quit_after_ticks = 2100;
 

@@ -42,4 +42,8 @@ bool flush_to_disk(std::FILE* file);
 // the system does not keep them safe by itself. False when they could not be flushed.
 bool flush_folder(const std::string& folder);
 
+// Standard output written byte for byte from now on, as on Linux: Windows would write each line
+// feed as CR LF.
+void write_standard_output_in_binary();
+
 }  // namespace files

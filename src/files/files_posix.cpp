@@ -74,4 +74,6 @@ bool flush_folder(const std::string& folder) {
     return flushed;
 }
 
+void write_standard_output_in_binary() {}  // a line feed is written as it is
+
 }  // namespace files

@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "files/files.h"
 
@@ -76,5 +77,10 @@ bool flush_to_disk(std::FILE* file) {
 
 // NTFS journals a folder's entries itself; a folder cannot be flushed without rights a user lacks.
 bool flush_folder(const std::string&) { return true; }
+
+void write_standard_output_in_binary() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
 
 }  // namespace files

@@ -36,6 +36,23 @@ void simulation_step() {
     derive_motion();
 }
 
+void step_to_position(double latitude, double longitude, double altitude_ft, int32_t clock_s) {
+    AircraftState& a = aircraft;
+    save_previous_position();
+    // Placed as advance_position places the position it has flown to, in the same forms.
+    a.clock_s = clock_s;
+    a.latitude = static_cast<float>(latitude);
+    a.lat_deg = truncate_to_int32(a.latitude);
+    a.lat_min = static_cast<float>((a.latitude - double(a.lat_deg)) * 60);
+    a.longitude = static_cast<float>(longitude);
+    a.lon_deg = truncate_to_int32(a.longitude);
+    a.lon_min = static_cast<float>((a.longitude - double(a.lon_deg)) * 60);
+    a.altitude_ft = static_cast<float>(altitude_ft);
+    a.altitude_m = static_cast<float>(a.altitude_ft / feet_per_metre);
+    normalise_position();
+    derive_motion();
+}
+
 void save_previous_position() {
     aircraft.prev_latitude = aircraft.latitude;
     aircraft.prev_longitude = aircraft.longitude;

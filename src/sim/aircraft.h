@@ -32,6 +32,11 @@ constexpr double pi_approx = 3.14159;
 
 // The whole per-tick simulation: the four steps below, in this order.
 void simulation_step();
+// The step of a tick that takes its position from outside (a recorded flight, a live receiver) in
+// place of dead reckoning: the previous position kept, the position, altitude (feet) and clock
+// placed as advance_position places its own, then normalised, and ground speed and track derived
+// from the step as the simulation derives them.
+void step_to_position(double latitude, double longitude, double altitude_ft, int32_t clock_s);
 void save_previous_position();
 void advance_position();
 void normalise_position();

@@ -56,6 +56,7 @@ bool append_whole_line(const std::string& line) {
 }  // namespace
 
 void write_logbook_entry() {
+    if (logbook.place == LogbookPlace::none) return;
     const TimeParts time = split_seconds(static_cast<uint32_t>(aircraft.clock_s));
     char line[48];
     std::snprintf(line, sizeof line, "Start %d %d\r\n", time.hours, time.minutes);
@@ -63,7 +64,15 @@ void write_logbook_entry() {
     write_unwritten_entries();
 }
 
+void use_logbook_at(const std::string& path) {
+    logbook.place = LogbookPlace::given;
+    logbook.path = path;
+}
+
+void keep_no_logbook() { logbook.place = LogbookPlace::none; }
+
 void place_logbook_in_working_folder() {
+    if (logbook.place != LogbookPlace::working_folder) return;
     // The folder's name as fopen takes it, not the C++ library's text of it, which on Windows is
     // UTF-8 and names another folder as soon as the name holds a letter beyond ASCII.
     std::string folder = platform::working_folder();

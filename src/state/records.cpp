@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "app/airspace_report.h"
 #include "app/commands.h"
 #include "app/flight_controls.h"
 #include "app/flight_day.h"
 #include "app/logbook_notice.h"
 #include "app/main_dialog.h"
+#include "app/position_source.h"
 #include "app/position_stream.h"
 #include "app/tick_cycle.h"
 #include "app/track_file.h"
@@ -45,7 +47,8 @@ ViewPoint perspective_point;
 float next_distance_nm = 0;
 ViewPoint corridor_left_end;
 ViewPoint corridor_right_end;
-// app: the main dialog and the tick cycle, the flight's day, the track file and the position stream.
+// app: the main dialog and the tick cycle, the flight's day, the track file, the position stream, the
+// position source and the airspace report.
 platform::Surface* dialog_surface = nullptr;
 platform::PixelRect sky_rect;
 platform::PixelRect ground_rect;
@@ -55,6 +58,8 @@ Autopilot autopilot;
 bool airspace_info_shown = false;
 TrackLog track_log;
 PositionStream position_stream;
+PositionSource position_source;
+AirspaceReport airspace_report;
 std::string shown_logbook_notice;
 std::string named_data_folder;
 
@@ -86,6 +91,9 @@ void reset_records() {
     if (track_log.file != nullptr) std::fclose(track_log.file);
     track_log = {};
     position_stream = {};
+    position_source = {};
+    if (airspace_report.file != nullptr && airspace_report.file != stdout) std::fclose(airspace_report.file);
+    airspace_report = {};
     shown_logbook_notice.clear();
     named_data_folder.clear();
 }

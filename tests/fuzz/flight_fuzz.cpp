@@ -6,8 +6,10 @@
 //   120                  the number of ticks, 0 to 300 (more flies 300; no digits fly none)
 //   --- simul.txt        each further line "--- NAME" starts a file of that name, to the next
 //   ...                  such line; NAME is simul.txt, waypoints.txt, zones.txt, Broute.txt or
-//   --- events.txt       events.txt, and a file not given is absent
-//   1 route Broute.txt
+//   --- events.txt       events.txt, or recorded (a recorded flight, IGC, GPX or an NMEA log,
+//   1 route Broute.txt   which the flight then replays), and a file not given is absent
+//
+// Every flight keeps its airspace report.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,10 +40,13 @@ constexpr int32_t most_ticks = 300;
 constexpr int64_t largest_fuzzed_client_area_px = 4'000'000;
 
 constexpr std::string_view file_mark = "--- ";
-constexpr const char* file_names[] = {"simul.txt", "waypoints.txt", "zones.txt", "Broute.txt", "events.txt"};
-// What a flight writes: the logbook in its folder, the picture, the track and the animation, each
-// made in a temporary file of the process's own beside it first; the other outputs go nowhere.
-constexpr const char* written_names[] = {"logbook.txt", "map.png", "track.igc", "flight.gif", "stream.nmea"};
+constexpr const char* file_names[] = {"simul.txt", "waypoints.txt", "zones.txt", "Broute.txt", "events.txt",
+                                      "recorded"};
+// What a flight writes: the logbook in its folder, the picture, the track, the animation, the
+// position stream and the airspace report, each made in a temporary file of the process's own
+// beside it first; the other outputs go nowhere.
+constexpr const char* written_names[] = {"logbook.txt", "map.png",     "track.igc",
+                                         "flight.gif",  "stream.nmea", "airspace.csv"};
 // A frame of the animation every so many ticks: a few frames a flight, which keeps flights many a
 // second.
 constexpr int32_t ticks_per_animation_frame = 50;
@@ -56,6 +61,7 @@ bool is_file_name(std::string_view name) {
 struct Flight {
     int32_t ticks = 0;
     bool has_events = false;
+    bool replays = false;
 };
 
 // Writes the input's files into the scratch folder, each file of an earlier flight removed first.
@@ -79,6 +85,7 @@ Flight write_flight_files(std::string_view input) {
         if (is_file_name(name)) {
             write_scratch_file(name, content);
             if (name == "events.txt") flight.has_events = true;
+            if (name == "recorded") flight.replays = true;
         }
         content.clear();
     };
@@ -163,6 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const fs::path stream = scratch_folder() / "stream.nmea";
     if (!read_output_target("--nmea", "file:" + stream.string(), options.position_outputs, error)) __builtin_trap();
+    options.positions.airspace_report = (scratch_folder() / "airspace.csv").string();
+    if (flight.replays) options.positions.replay = (scratch_folder() / "recorded").string();
     // Each flight starts from the core as at program start, as the program's one flight does.
     reset_records();
     run_headless(options);

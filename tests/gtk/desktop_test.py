@@ -22,6 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop import (BLACK, BLUE, CHOOSER_TITLE, FACE, GROUND, LOGBOOK_ERROR, MAIN_TITLE,  # noqa: E402
                      ROUTE_ERROR, SKY, TICK_S, WHITE, Failure, Flight, HeadlessFlight, Session, check,
                      run_scenarios, wait_for)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "positions"))
+from make_flights import sentence  # noqa: E402
 
 # The template's buttons in client pixels: dialog units times 6/4 across and 13/8 down.
 ROUTE = (0, 91, 36, 111)
@@ -1053,6 +1055,183 @@ def scenario_no_display(tools, name):
     shutil.rmtree(work_dir)
 
 
+def positions_fixture(tools, name):
+    return os.path.normpath(os.path.join(tools.fixture_dir, "..", "..", "positions", "fixtures", name))
+
+
+def headless_replay(tools, session, name, arguments, events=""):
+    """The headless program replaying in a copy of the demo, started where the window was."""
+    folder = os.path.join(session.work_dir, name)
+    shutil.copytree(demo_dir(tools), folder)
+    events_file = os.path.join(session.work_dir, name + "-events.txt")
+    with open(events_file, "w") as written:
+        written.write(events)
+    subprocess.run([tools.headless, "--dir", folder, "--events", events_file, "--logbook", "none", *arguments],
+                   cwd=session.work_dir, check=True, capture_output=True, timeout=60)
+
+
+def scenario_replay_taken_over(tools, name):
+    """A pilot's IGC file replayed at 64 times the speed against the demo's zones, taken over with a
+    turn key: the title says so, the aircraft flies on beyond the recorded flight by dead reckoning,
+    and the airspace report names each zone entered, as the headless program's does for the same
+    press at the same tick; the track is the headless program's too."""
+    with Session(tools, name) as session:
+        shutil.copytree(demo_dir(tools), session.data_dir)
+        shutil.copy(positions_fixture(tools, "short.igc"), session.work_dir)
+        start_with(session, ["--time-factor", "64", "--replay", "short.igc", "--track", "flown.igc",
+                             "--airspace-report", "report.csv", "--logbook", "none", "data"], cwd=session.work_dir)
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        session.move_pointer_away()
+        time.sleep(5)  # some 80 ticks into the recorded flight's 213, in its circuit
+        session.keys(window, "Left")
+        taken_over = MAIN_TITLE + " - taken over from the replay - \u00d764"
+        wait_for("the title to tell of the take-over", lambda: session.title(window) == taken_over, 2)
+        time.sleep(10)  # beyond the recorded flight's last tick
+        check(session.title(window) == taken_over, f"the title is {session.title(window)!r} beyond the recorded flight")
+        session.send_close_request(window)
+        check(session.wait_exit() == 0, "the program did not end with 0 after a close request")
+        no_toolkit_complaints(session)
+
+        flown = gpsbabel_fixes(os.path.join(session.work_dir, "flown.igc"))
+        check(len(flown) > 230, f"the track holds {len(flown)} fixes: the aircraft did not fly on")
+        headless_replay(tools, session, "replayed", ["--replay", "short.igc", "--track", "replayed.igc"])
+        replayed = gpsbabel_fixes(os.path.join(session.work_dir, "replayed.igc"))
+        # The first tick flown by dead reckoning is the first whose fix leaves the recorded flight's.
+        taken_at = next(i for i, (a, b) in enumerate(zip(flown, replayed)) if a != b) + 1
+        check(40 < taken_at < 200, f"the window took the turn over at tick {taken_at}")
+        headless_replay(tools, session, "expected", ["--replay", "short.igc", "--ticks", str(len(flown)), "--track",
+                                                     "expected.igc", "--airspace-report", "expected.csv"],
+                        f"{taken_at} left\n")
+        check(gpsbabel_fixes(os.path.join(session.work_dir, "expected.igc")) == flown,
+              "the window's track is not the headless program's with the same press at the same tick")
+        with open(os.path.join(session.work_dir, "report.csv"), "rb") as shown, \
+                open(os.path.join(session.work_dir, "expected.csv"), "rb") as expected:
+            report = shown.read()
+            check(report == expected.read(), "the window's airspace report is not the headless program's")
+        entered = [line.split(b",")[2] for line in report.splitlines() if b",enter," in line]
+        check(entered and entered[0] == b"FIELD_CTR", f"the report names {entered} entered")
+
+
+def scenario_replay_ended(tools, name):
+    """A recorded flight that gives nothing to fly is a box "Replay error" and status 2, before the
+    window shows; one that flies ends with the tick after its last fix: the picture stays as it is,
+    and the title says that the replay has ended."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        with open(os.path.join(session.work_dir, "empty.igc"), "w") as empty:
+            empty.write("AXXX no fixes\nHFDTE010203\n")
+        start_with(session, ["--replay", "empty.igc", "data"], cwd=session.work_dir)
+        box = session.wait_window("Replay error")
+        text = box_text(session, box)
+        check(text == "empty.igc: nothing to fly: no B record that reads in this IGC file", f"the box says {text!r}")
+        check(not session.visible_windows(MAIN_TITLE + ".*"), "the window showed for a flight with nothing to fly")
+        session.keys(box, "Return")
+        check(session.wait_exit() == 2, "a flight with nothing to fly did not end with 2")
+        check(session.program_errors() == f"simulator_pc: {text}\n", f"standard error says {session.program_errors()!r}")
+
+        # The first 4 minutes of the short flight: 60 ticks, a second at x64.
+        with open(positions_fixture(tools, "short.igc")) as igc:
+            lines = igc.read().splitlines(keepends=True)
+        with open(os.path.join(session.work_dir, "four_minutes.igc"), "w") as short:
+            short.writelines(lines[:4 + 121])
+        start_with(session, ["--time-factor", "64", "--replay", "four_minutes.igc", "data"], cwd=session.work_dir)
+        window = main_window_titled(session, MAIN_TITLE + " - \u00d764")
+        ended = MAIN_TITLE + " - the replay has ended - \u00d764"
+        wait_for("the title to say that the replay has ended", lambda: session.title(window) == ended, 10)
+        flight = Flight(session, None)
+        flight.window = window
+        session.move_pointer_away()
+        time.sleep(0.3)
+        held = flight.client_picture()
+        time.sleep(0.5)  # eight ticks' time at x64
+        check(not flight.client_picture().differences(held), "the map changed after the replay had ended")
+        session.send_close_request(window)
+        check(session.wait_exit() == 0, "the program did not end with 0 after a close request")
+        no_toolkit_complaints(session)
+
+
+def receiver_log(first, count):
+    """A receiver's log: fix k at 12:00:00 + k s, northward from 57.7 N 11.9 E."""
+    sentences = []
+    for k in range(first, first + count):
+        seconds = 12 * 3600 + k
+        time_of_day = "%02d%02d%02d.00" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
+        position = "57%07.4f,N,01154.0000,E" % (42 + 0.01 * k)
+        sentences.append(sentence(f"GPRMC,{time_of_day},A,{position},36.0,0.0,140603,,,A"))
+    return "".join(sentences)
+
+
+def start_gpsfake(session, port, log_name, log):
+    path = os.path.join(session.work_dir, log_name)
+    with open(path, "w", newline="") as written:
+        written.write(log)
+    # A session of its own, so that its gpsd goes with it.
+    fake = subprocess.Popen(["gpsfake", "-q", "-1", "-c", "0.2", "-P", str(port), path], cwd=session.work_dir,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+
+    def listening():
+        try:
+            socket.create_connection(("127.0.0.1", port), 1).close()
+            return True
+        except OSError:
+            return False
+    wait_for("gpsfake's gpsd to listen", listening, 30, 0.1)
+    return fake
+
+
+def stop_gpsfake(fake):
+    """gpsfake and the gpsd it started, which stays when gpsfake alone is ended."""
+    try:
+        os.killpg(fake.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    fake.wait()
+
+
+def scenario_follow_gpsd(tools, name):
+    """The map follows a private gpsd that gpsfake feeds from a log (never the system's daemon: a
+    port the system chose free), tick by tick; when the log ends the title tells since when there is
+    no fix, when gpsd goes that it is gone and tried again, and when a gpsd with a second log is back
+    that it is followed again."""
+    with Session(tools, name) as session:
+        session.copy_fixture(tools.fixture_dir)
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        source = f"gpsd:127.0.0.1:{port}"
+        following = MAIN_TITLE + f" - following {source}"
+        no_fix = re.escape(MAIN_TITLE + f" - {source}") + "{}: no fix since 12:0[0-2]:[0-5][0-9]"
+        fake = start_gpsfake(session, port, "first.nmea", receiver_log(0, 100))  # 20 s of fixes
+        try:
+            start_with(session, ["--follow", source, "--track", "followed.igc"])
+            window = session.wait_window(re.escape(MAIN_TITLE) + ".*")
+            wait_for("the title to say that gpsd is followed", lambda: session.title(window) == following, 10, 0.2)
+            # The time runs as the receiver flies: ] and [ do nothing.
+            session.keys(window, "bracketright", "bracketright", "bracketleft")
+            time.sleep(0.3)
+            check(session.title(window) == following, f"a time step changed the title to {session.title(window)!r}")
+            wait_for("the title to tell since when there is no fix",
+                     lambda: re.fullmatch(no_fix.format(""), session.title(window)), 30, 0.2)
+            stop_gpsfake(fake)
+            wait_for("the title to tell that gpsd is gone",
+                     lambda: re.fullmatch(no_fix.format(" is gone, tried again"), session.title(window)), 3 * TICK_S)
+            fake = start_gpsfake(session, port, "second.nmea", receiver_log(200, 100))
+            wait_for("the title to tell of the fixes again", lambda: session.title(window) == following, 4 * TICK_S, 0.2)
+            session.send_close_request(window)
+            check(session.wait_exit() == 0, "the program did not end with 0 after a close request")
+        finally:
+            stop_gpsfake(fake)
+        # Tick by tick: each tick of a fix stands on one of the logs' fixes, in their order.
+        flown = gpsbabel_fixes(os.path.join(session.data_dir, "followed.igc"))
+        along = [round((float(fix[0]) - 57.7) * 6000) for fix in flown if float(fix[1]) == 11.9]
+        first = [k for k in along if 0 <= k < 100]
+        second = [k for k in along if 200 <= k < 300]
+        check(len(first) >= 3 and len(second) >= 1 and along == sorted(along),
+              f"the ticks do not follow the logs' fixes: {flown}")
+
+
 # The data folder the scenarios fly in.
 FIXTURE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "hosts", "fixture"))
 # Every scenario with its data folder, in the order the tests run: the flights that wait for the
@@ -1081,6 +1260,9 @@ SCENARIOS = {
     "track_beside": (scenario_track_beside, FIXTURE),
     "signals": (scenario_signals, FIXTURE),
     "nmea_stream": (scenario_nmea_stream, FIXTURE),
+    "replay_taken_over": (scenario_replay_taken_over, FIXTURE),
+    "replay_ended": (scenario_replay_ended, FIXTURE),
+    "follow_gpsd": (scenario_follow_gpsd, FIXTURE),
     "second_signal": (scenario_second_signal, FIXTURE),
 }
 

@@ -22,11 +22,14 @@ import shutil
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
 from desktop import (BLACK, BLUE, CHOOSER_TITLE, GROUND, LOGBOOK_ERROR, MAIN_TITLE, ROUTE_ERROR, SKY,  # noqa: E402
                      Failure, Flight, HeadlessFlight, Session, check, run_scenarios, wait_for)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "positions"))
+from make_flights import sentence  # noqa: E402
 
 # Inside the sky and the ground of every tick, whatever the data files hold.
 SKY_PROBE = (60, 14)
@@ -678,6 +681,124 @@ def scenario_stream(tools, name):
               f"{len(received[nmea])} NMEA datagrams")
 
 
+def positions_fixture(name):
+    return os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "positions", "fixtures", name))
+
+
+DEMO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "demo"))
+
+
+def scenario_replay(tools, name):
+    """An IGC file replayed at 64 times the speed over the demo's zones and taken over with a turn
+    key: the title says so, and the track and the airspace report written at the close are those of
+    the Linux headless program with the same press at the same tick. A file that gives nothing to
+    fly is a box "Replay error" and exit status 2."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        with open(os.path.join(session.data_dir, "empty.igc"), "w") as empty:
+            empty.write("HFDTE010203\n")
+        session.tools = with_arguments(tools, "--replay", "empty.igc")
+        session.start_program()
+        said = answer_box(tools, session, "Replay error")
+        check(said == "empty.igc: nothing to fly: no B record that reads in this IGC file\n", f"the box says {said!r}")
+        check(session.wait_exit(WINE_EXIT_S) == 2, f"exit status {session.program.returncode}, not 2")
+
+        shutil.copy(positions_fixture("short.igc"), session.data_dir)
+        session.tools = with_arguments(tools, "--replay", "short.igc", "--time-factor", "64", "--track", "flight.gpx",
+                                       "--airspace-report", "report.csv", "--logbook", "none")
+        flight = WineFlight(session, None)
+        window = flight.start(title=ANY_MAIN_TITLE)
+        time.sleep(4)  # some 60 ticks into the recorded flight's 213
+        session.keys(window, "Left")
+        taken_over = timed_title("taken over from the replay - " + TIMES + "64")
+        wait_for("the title to tell of the take-over", lambda: session.title(window) == taken_over, 5)
+        time.sleep(12)  # beyond the recorded flight's last tick
+        check(session.title(window) == taken_over, f"the title is {session.title(window)!r} after the flight")
+        flight.close()
+        expect_exit_after_close(session, flight)
+
+        def replayed(run_name, *arguments, events=""):
+            run_dir = os.path.join(session.work_dir, run_name)
+            shutil.copytree(DEMO, run_dir)
+            with open(os.path.join(run_dir, "events.txt"), "w") as events_file:
+                events_file.write(events)
+            subprocess.run([tools.headless, "--dir", run_dir, "--replay", os.path.join(session.data_dir, "short.igc"),
+                            "--events", os.path.join(run_dir, "events.txt"), "--track",
+                            os.path.join(run_dir, "flight.gpx"), "--logbook", "none", *arguments], check=True,
+                           capture_output=True, timeout=60)
+            return run_dir
+        flown = read_track(os.path.join(session.data_dir, "flight.gpx"))
+        check(len(flown) > 230, f"the track holds {len(flown)} fixes: the aircraft did not fly on")
+        recorded = read_track(os.path.join(replayed("recorded"), "flight.gpx"))
+        taken_at = next(i for i, (a, b) in enumerate(zip(flown, recorded)) if a != b) + 1
+        expected = replayed("expected", "--ticks", str(len(flown)), "--airspace-report",
+                            os.path.join(session.work_dir, "expected.csv"), events=f"{taken_at} left\n")
+        check(read_track(os.path.join(expected, "flight.gpx")) == flown,
+              f"the track is not the Linux headless program's with the press before tick {taken_at}")
+        with open(os.path.join(session.data_dir, "report.csv"), "rb") as shown, \
+                open(os.path.join(session.work_dir, "expected.csv"), "rb") as wanted:
+            report = shown.read()
+            check(report == wanted.read(), f"the airspace report is not the Linux headless program's: {report!r}")
+        check(b"\r" not in report and b",enter,FIELD_CTR," in report, f"the report holds {report!r}")
+
+
+def scenario_follow_tcp(tools, name):
+    """A receiver's TCP server of the test's own, on loopback, followed tick by tick at 4 s a tick:
+    the title tells that it is followed, since when there is no fix while it pauses, and that it is
+    followed again; the track stands on its fixes."""
+    with Session(tools, name, display=os.environ.get("DISPLAY")) as session:
+        session.copy_fixture(tools.fixture_dir)
+        server = socket.socket()
+        server.bind(("127.0.0.1", 0))
+        server.listen(1)
+        server.settimeout(60)
+        source = f"tcp:127.0.0.1:{server.getsockname()[1]}"
+        sending = threading.Event()
+        sending.set()
+        stop = threading.Event()
+
+        def serve():
+            client, _ = server.accept()
+            for k in range(120):
+                if stop.is_set():
+                    break
+                while not sending.is_set() and not stop.is_set():
+                    time.sleep(0.05)
+                seconds = 12 * 3600 + k
+                position = "57%07.4f,N,01154.0000,E" % (42 + 0.01 * k)
+                time_of_day = "%02d%02d%02d.00" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
+                try:
+                    client.sendall(sentence(f"GPRMC,{time_of_day},A,{position},36.0,0.0,140603,,,A").encode())
+                except OSError:
+                    break
+                time.sleep(0.5)
+            client.close()
+        peer = threading.Thread(target=serve, daemon=True)
+        peer.start()
+        session.tools = with_arguments(tools, "--follow", source, "--track", "followed.gpx")
+        flight = WineFlight(session, None)
+        window = flight.start(title=ANY_MAIN_TITLE)
+        following = timed_title("following " + source)
+        try:
+            wait_for("the title to say that the receiver is followed", lambda: session.title(window) == following, 10)
+            sending.clear()
+            wait_for("the title to tell since when there is no fix", lambda: re.fullmatch(
+                re.escape(timed_title(source + ": no fix since 12:0")) + r"\d:\d\d", session.title(window)), 10)
+            sending.set()
+            wait_for("the title to tell of the fixes again", lambda: session.title(window) == following, 10)
+        finally:
+            stop.set()
+            sending.set()
+        flight.close()
+        expect_exit_after_close(session, flight)
+        server.close()
+        flown = read_track(os.path.join(session.data_dir, "followed.gpx"))
+        # GPSBabel writes six decimals: a fix's hundredths of a minute to within 0.006.
+        along = [(fix[0] - 57.7) * 6000 for fix in flown if abs(fix[1] - 11.9) < 1e-9]
+        on_fixes = sorted({round(k) for k in along if abs(k - round(k)) < 0.01})
+        check(len(on_fixes) >= 2 and along == sorted(along), f"the track does not stand on the receiver's fixes: {flown}")
+
+
 # The data folders the scenarios fly in: the desktop tests' own, for the window, the command line's
 # boxes and the keys (on an aircraft that the scenario sets flying north); the hosts' fixture,
 # whose aircraft takes off in tick 11, for the logbook and the fast flight on the route by the
@@ -695,6 +816,8 @@ SCENARIOS = {
     "end_session": (scenario_end_session, LOGBOOK_FIXTURE),
     "scaled": (scenario_scaled, WINDOW_FIXTURE),
     "stream": (scenario_stream, LOGBOOK_FIXTURE),
+    "replay": (scenario_replay, DEMO),
+    "follow_tcp": (scenario_follow_tcp, LOGBOOK_FIXTURE),
 }
 
 if __name__ == "__main__":

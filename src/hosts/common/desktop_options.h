@@ -1,6 +1,7 @@
 // The command line of the desktop programs, none of it needed:
 //   simulator_pc [--time-factor N] [--track FILE] [--route FILE] [--autopilot] [--nmea TARGET]...
-//                [--xgps HOST[:PORT]]... [--user-data] [DIR]
+//                [--xgps HOST[:PORT]]... [--replay FILE] [--follow SOURCE] [--airspace-report FILE]
+//                [--logbook FILE] [--user-data] [DIR]
 // and what it asks for before the dialog starts and after it has ended.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include "hosts/common/command_line.h"
 #include "hosts/common/end_of_run.h"
 #include "hosts/common/link_targets.h"
+#include "hosts/common/position_input.h"
 #include "platform/platform.h"
 
 struct DesktopOptions {
@@ -22,6 +24,7 @@ struct DesktopOptions {
     std::optional<std::string> route;  // a route file, loaded as if picked with the Route button
     bool autopilot = false;
     std::vector<links::OutputTarget> position_outputs;  // --nmea and --xgps, in order
+    PositionOptions positions;  // a replay or a followed receiver, the airspace report, the logbook
 };
 
 // The words after the program's name, in order; --name=value is the same as --name value. The
@@ -36,12 +39,19 @@ std::string desktop_usage_text(bool takes_user_data);
 std::string desktop_version_text();
 
 // Before the dialog is created, in this order: the files given are placed from the folder the
-// program starts in, the data folder becomes the working folder (the data files are read and the
-// logbook written there), the time factor is set, the position outputs opened (what they tell
-// written on standard error and shown in the title) and the track started (a temporary file that
-// an earlier run left in its way is removed, told on standard error). False with the reason when
-// one of them cannot be done, and nothing is left open: the program then ends.
-bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error);
+// program starts in, the recorded flight is read (the problems of its file told on standard error)
+// or the receiver opened, the data folder becomes the working folder (the data files are read and
+// the logbook written there), the time factor is set, the logbook's place chosen, the position
+// outputs opened (what they tell written on standard error and shown in the title), and the
+// airspace report and the track started (a temporary file that an earlier run left in its way is
+// removed, told on standard error). False with the reason, and the caption of the box that tells
+// it (when asked for), when one of them cannot be done, and nothing is left open: the program then
+// ends.
+bool start_desktop_run(DesktopOptions& options, const std::string& data_folder, std::string& error,
+                       std::string* error_caption = nullptr);
+
+// The caption of the box of a recorded flight that gives nothing to fly.
+constexpr const char* replay_error_caption = "Replay error";
 
 // Once the dialog has been created and before its first tick: the route of --route loaded as the
 // Route button loads the file it is given (with its boxes), then the autopilot's command for

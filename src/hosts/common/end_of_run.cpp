@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/airspace_report.h"
 #include "app/main_dialog.h"
 #include "app/track_file.h"
+#include "hosts/common/position_input.h"
 #include "hosts/common/position_outputs.h"
 #include "platform/platform.h"
 
@@ -13,8 +15,10 @@ namespace {
 constexpr std::string_view unwritten_logbook_caption = "Logbook error";
 constexpr std::string_view track_error_caption = "Track error";
 constexpr std::string_view track_caption = "Track";
+constexpr std::string_view airspace_report_error_caption = "Airspace report error";
 
-// A track or a stream file that could not be written; the dialog's results are 0 and 1.
+// A track, an airspace report or a stream file that could not be written; the dialog's results are
+// 0 and 1.
 constexpr int track_not_written_status = 2;
 // Logbook entries that could not be written, as the headless program ends then.
 constexpr int unwritten_logbook_status = 3;
@@ -53,6 +57,13 @@ int end_desktop_run(int32_t dialog_result, bool (*asked_to_end)()) {
         const std::string told = track.given_path + " is there already: this flight's track is " + track.placed_path;
         tell_on_standard_error(told);
         if (!asked_to_end()) platform::show_message_box(told, track_caption);
+    }
+    close_followed_receiver();
+    std::string report_error;
+    if (!finish_airspace_report(report_error)) {
+        tell_on_standard_error(report_error);
+        if (!asked_to_end()) platform::show_message_box(report_error, airspace_report_error_caption);
+        status = track_not_written_status;
     }
     // The entries themselves, so that they can be copied into the logbook by hand.
     const std::string report = unwritten_logbook_report();

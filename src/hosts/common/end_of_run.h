@@ -27,11 +27,12 @@ struct FinishedTrack {
 FinishedTrack finish_desktop_run();
 
 // The position outputs closed (what they still tell on standard error), the track put in place,
-// then the kept logbook entries tried once more. What the user must know
-// of either is told on standard error and in a box: "Track error" for a track that could not be
-// written, "Track" for one that went beside an earlier file of its name, "Logbook error" with the
-// entries still kept, to be copied. No box is shown once asked_to_end says that the system has
-// asked the program to end (a signal, the end of the session): no one may be there to answer it.
-// The exit status: 3 while entries are still kept, else 2 for a track or a stream file not written
-// whole, else the dialog's result.
+// the followed receiver closed, the airspace report finished and put in place, then the kept
+// logbook entries tried once more. What the user must know of these is told on standard error and
+// in a box: "Track error" for a track that could not be written, "Track" for one that went beside
+// an earlier file of its name, "Airspace report error" for a report that could not be written,
+// "Logbook error" with the entries still kept, to be copied. No box is shown once asked_to_end says
+// that the system has asked the program to end (a signal, the end of the session): no one may be
+// there to answer it. The exit status: 3 while entries are still kept, else 2 for a track, a report
+// or a stream file not written whole, else the dialog's result.
 int end_desktop_run(int32_t dialog_result, bool (*asked_to_end)());

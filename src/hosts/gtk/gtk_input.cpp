@@ -6,6 +6,7 @@
 
 #include "hosts/common/dialog_layout.h"
 #include "hosts/common/keys.h"
+#include "hosts/common/position_input.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 #include "hosts/gtk/gtk_window.h"
@@ -157,6 +158,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
         show_title(window);
     }
     if (const TimeStep* step = std::get_if<TimeStep>(&*action)) {
+        if (!takes_time_step(*step)) return TRUE;
         take_time_step(*step);
         apply_time_control(window);
         return TRUE;

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "hosts/common/dialog_layout.h"
 #include "hosts/common/picture_scale.h"
+#include "hosts/common/position_input.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/gtk/gtk_window.h"
 #include "hosts/gtk/icon_8001_pngs.h"
@@ -26,7 +28,14 @@ Window* the_window = nullptr;
 
 int32_t deliver(Window* window, uint32_t message_id, uintptr_t word_parameter) {
     if (window->dialog_result) return 0;  // the dialog manager sends nothing to an ended dialog
+    // Each tick takes what the followed receiver has sent since the tick before.
+    if (message_id == message::timer && word_parameter == tick_timer_id) {
+        links::Told told;
+        read_followed_receiver(told);
+        for (const std::string& line : told) std::fprintf(stderr, "%s\n", line.c_str());
+    }
     const int32_t result = main_dialog_proc(window, message_id, word_parameter, 0);
+    if (update_position_source_title()) show_title(window);
     if (window->map_area != nullptr) gtk_widget_queue_draw(window->map_area);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -42,8 +43,8 @@ int fail(const std::string& reason) {
 
 // With a display, a start that cannot fly is told in a box too: a start from the desktop menu has
 // no terminal to read it on.
-int fail_in_box(const std::string& reason) {
-    platform::show_message_box(reason, desktop_program_name);
+int fail_in_box(const std::string& reason, std::string_view caption = desktop_program_name) {
+    platform::show_message_box(reason, caption);
     return fail(reason);
 }
 
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         first_start = *made == FolderMade::from_demo;
     }
     if (first_start) fly_the_demo_route(options, data_folder);
-    if (!start_desktop_run(options, data_folder, error)) return fail_in_box(error);
+    std::string caption;
+    if (!start_desktop_run(options, data_folder, error, &caption)) return fail_in_box(error, caption);
     // Until the first key, the title tells where the keys are told.
     if (first_start) title_parts.hint = first_start_hint;
     const int32_t result = run_main_dialog(options, data_folder);

@@ -11,9 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/airspace_report.h"
 #include "app/main_dialog.h"
+#include "app/position_source.h"
 #include "app/track_file.h"
+#include "files/files.h"
 #include "hosts/common/command_line.h"
+#include "hosts/common/position_input.h"
 #include "hosts/common/position_outputs.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_window.h"
@@ -34,6 +38,8 @@ namespace {
 constexpr int failed_status = 2;
 // The exit status of a run that ended with logbook entries it could not write.
 constexpr int unwritten_logbook_status = 3;
+// What the headless program tells of the position source, as a window's title would.
+constexpr std::string_view position_source_told_prefix = "position source: ";
 // Each tick of the flight shows for this long in the animation, in hundredths of a second: the
 // animation plays the flight 100 times as fast as it is flown.
 constexpr int32_t animation_cs_per_tick = 4;
@@ -91,8 +97,10 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
     for (const auto* path : {&options.trace, &options.state, &options.dump_tables}) {
         if (*path && !check_writable(**path, error)) return false;
     }
-    for (const auto* path : {&options.png, &options.track, &options.animation}) {
-        if (*path && !check_whole_output_writable(**path, error)) return false;
+    for (const auto* path : {&options.png, &options.track, &options.animation, &options.positions.airspace_report}) {
+        if (*path && *path != std::string(standard_output_path) && !check_whole_output_writable(**path, error)) {
+            return false;
+        }
     }
     if (options.frames) {
         std::error_code failed;
@@ -106,16 +114,24 @@ bool check_outputs(const HeadlessOptions& options, std::string& error) {
     return true;
 }
 
-// The track is kept by the core as the ticks move the aircraft; for a link, a pipe or a device it
-// is kept in a file of our own and copied through at the end.
-bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
-    track = whole_output(path, "track" + fs::path(path).extension().string());
+// An output that the core keeps as the ticks go (the track, the airspace report), started at its
+// place; for a link, a pipe or a device it is kept in a file of our own and copied through at the
+// end.
+using CoreOutputStart = bool (*)(const std::string& path, std::string& removed_stale, std::string& error);
+
+bool start_core_output(const std::string& path, const std::string& own_name, CoreOutputStart start,
+                       WholeOutput& output, std::string& error) {
+    output = whole_output(path, own_name);
     std::string removed_stale;
-    const bool started = start_track(track.through ? track.made_path : track.path, removed_stale, error);
+    const bool started = start(output.through ? output.made_path : output.path, removed_stale, error);
     if (!removed_stale.empty()) tell_removed_stale(removed_stale);
     if (started) return true;
     error = "cannot write " + path;
     return false;
+}
+
+bool start_track_output(const std::string& path, WholeOutput& track, std::string& error) {
+    return start_core_output(path, "track" + fs::path(path).extension().string(), start_track, track, error);
 }
 
 // A batch tool's output: the track replaces the file of its name.
@@ -124,6 +140,23 @@ bool finish_track_output(const WholeOutput& track) {
     std::string error;
     if (!finish_track(EarlierTrack::replaced, placed_path, error)) return false;
     return !track.through || put_in_place(track);
+}
+
+// The airspace report: on standard output as it goes, or made whole as the track is.
+bool start_airspace_report_output(const std::string& path, WholeOutput& report, std::string& error) {
+    if (path != standard_output_path) {
+        return start_core_output(path, "airspace" + fs::path(path).extension().string(), start_airspace_report, report,
+                                 error);
+    }
+    files::write_standard_output_in_binary();
+    std::string removed_stale;
+    return start_airspace_report(path, removed_stale, error);
+}
+
+bool finish_airspace_report_output(const WholeOutput& report) {
+    std::string error;
+    if (!finish_airspace_report(error)) return false;
+    return !report.through || put_in_place(report);
 }
 
 // The animation, made in a file beside its place (or of our own, for a link, a pipe or a device)
@@ -212,6 +245,18 @@ struct PositionOutputsClosed {
     ~PositionOutputsClosed() { close_position_outputs(); }
     PositionOutputsClosed(const PositionOutputsClosed&) = delete;
     PositionOutputsClosed& operator=(const PositionOutputsClosed&) = delete;
+};
+
+// The followed receiver is closed however the run ends, and an airspace report started for a run
+// refused at the start leaves no file; the run's own end finishes the report first.
+struct PositionInputEnded {
+    PositionInputEnded() = default;
+    ~PositionInputEnded() {
+        close_followed_receiver();
+        abandon_airspace_report();
+    }
+    PositionInputEnded(const PositionInputEnded&) = delete;
+    PositionInputEnded& operator=(const PositionInputEnded&) = delete;
 };
 
 // The process goes back to the folder it started in when the run ends, however it ends (unless
@@ -305,6 +350,10 @@ private:
         deliver(message::command, control_id);
     }
     void run_tick(int32_t tick);
+    // What the followed receiver has sent, before the tick; what the links and the position source
+    // tell, on standard error.
+    void read_receiver();
+    void tell_position_source();
     // The script went on beyond the end of the run: the user meant something that did not happen.
     void report_undelivered(const Event& first, size_t later, int32_t ticks_run) const;
 
@@ -317,6 +366,7 @@ private:
     bool pictures_written_ = true;
     // A frame could not be written in full (a full disk): the run ends after its tick.
     bool frame_failed_ = false;
+    std::string told_position_source_;
 };
 
 const platform::Surface* Run::picture() {
@@ -325,6 +375,21 @@ const platform::Surface* Run::picture() {
     if (enlarged_ == nullptr) enlarged_ = raster::create_surface(0, 0);
     raster::enlarge_into(window_.surface, scale, enlarged_);
     return enlarged_;
+}
+
+void Run::read_receiver() {
+    links::Told told;
+    read_followed_receiver(told);
+    for (const std::string& line : told) print_error_line(line);
+}
+
+// As a window's title would change: a receiver whose fixes stop and start again, a command that
+// takes over.
+void Run::tell_position_source() {
+    std::string part = position_source_part();
+    if (part == told_position_source_) return;
+    told_position_source_ = std::move(part);
+    if (!told_position_source_.empty()) print_error_line(std::string(position_source_told_prefix) + told_position_source_);
 }
 
 void Run::deliver_event(const Event& event) {
@@ -355,6 +420,7 @@ void Run::report_undelivered(const Event& first, size_t later, int32_t ticks_run
 void Run::run_tick(int32_t tick) {
     if (window_.trace != nullptr) std::fprintf(window_.trace, "tick %d\n", tick);
     if (window_.posted_timer_messages > 0) --window_.posted_timer_messages;
+    read_receiver();
     deliver(message::timer, tick_timer_id);
     if (pace_ != nullptr) {
         pace_->tick_ran();
@@ -362,6 +428,7 @@ void Run::run_tick(int32_t tick) {
         send_tick_fixes();
     }
     tell_told_lines();
+    tell_position_source();
     if (outputs_.state.file != nullptr) write_state_line(outputs_.state.file, tick);
     const bool animated = animation_ != nullptr && (tick - 1) % animation_->every == 0;
     const platform::Surface* shown = options_.frames || animated ? picture() : nullptr;
@@ -399,8 +466,10 @@ int32_t Run::fly(const std::vector<Event>& events) {
         while (next_event < events.size() && events[next_event].tick <= tick && !window_.dialog_result) {
             deliver_event(events[next_event++]);
         }
-        // Without the timer and a posted message no further tick would come.
+        // Without the timer and a posted message no further tick would come; a replay ends with the
+        // tick after its last, which draws nothing.
         if (window_.dialog_result || (!window_.timer_running && window_.posted_timer_messages == 0)) break;
+        if (replay_is_over()) break;
         run_tick(tick);
         ticks_run = tick;
     }
@@ -436,6 +505,14 @@ int run_headless(const HeadlessOptions& given) {
         if (!place_from_working_folder(*path, error)) return fail(error);
     }
     if (!place_output_paths(options.position_outputs, error)) return fail(error);
+    std::vector<std::string> problems;
+    links::Told told;
+    bool replay_failed = false;
+    const bool positions_started = start_position_input(options.positions, problems, told, replay_failed, error);
+    for (const std::string& line : problems) print_error_line(line);
+    for (const std::string& line : told) print_error_line(line);
+    if (!positions_started) return fail(error);
+    const PositionInputEnded position_input_ended;
     const WorkingFolder start_folder;
     if (options.dir) {
         std::error_code failed;
@@ -453,6 +530,12 @@ int run_headless(const HeadlessOptions& given) {
     if (!outputs.open(error)) return fail(error);
     WholeOutput track;
     if (options.track && !start_track_output(*options.track, track, error)) return fail(error);
+    WholeOutput report;
+    if (options.positions.airspace_report &&
+        !start_airspace_report_output(*options.positions.airspace_report, report, error)) {
+        return fail(error);
+    }
+    choose_logbook(options.positions);
     AnimationOutput animation;
     if (options.animation && !start_animation_output(options, events, animation, error)) return fail(error);
     std::optional<RealTimePace> pace;
@@ -460,11 +543,16 @@ int run_headless(const HeadlessOptions& given) {
     Run run(options, outputs, options.animation ? &animation : nullptr, pace ? &*pace : nullptr);
     int32_t status = run.fly(events);
     bool all_written = run.pictures_written();
+    close_followed_receiver();
     // A stream file that could not take the whole flight was told when it happened.
     if (!close_position_outputs()) all_written = false;
     tell_told_lines();
     if (options.track && !finish_track_output(track)) {
         tell("cannot write " + *options.track);
+        all_written = false;
+    }
+    if (options.positions.airspace_report && !finish_airspace_report_output(report)) {
+        tell("cannot write " + *options.positions.airspace_report);
         all_written = false;
     }
     if (options.animation && !finish_animation_output(animation)) {

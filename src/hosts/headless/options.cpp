@@ -22,7 +22,7 @@ bool parse_count(const std::string& text, int32_t smallest, int32_t& value) {
 
 enum HeadlessOption {
     dir, ticks, events, png, frames, trace, state, dump_tables, track, animation, animation_every, time_factor, nmea,
-    xgps, scale, help, version
+    xgps, scale, replay, follow, airspace, logbook, help, version
 };
 
 constexpr options::Option headless_options[] = {
@@ -52,6 +52,10 @@ constexpr options::Option headless_options[] = {
     {scale, "--scale", "", "N", Again::replaces,
      "the pictures of --png, --frames and --animation N times as large, each\npixel a square of N x N, "
      "as the window shows them: 1 to 8 (default 1)"},
+    replay_option(replay),
+    follow_option(follow),
+    airspace_report_option(airspace),
+    logbook_option(logbook),
     help_option(help),
     version_option(version),
 };
@@ -68,6 +72,16 @@ std::optional<std::string> HeadlessOptions::* path_of(HeadlessOption option) {
         case track: return &HeadlessOptions::track;
         case animation: return &HeadlessOptions::animation;
         default: return nullptr;
+    }
+}
+
+std::optional<PositionOption> position_option_of(HeadlessOption option) {
+    switch (option) {
+        case replay: return PositionOption::replay;
+        case follow: return PositionOption::follow;
+        case airspace: return PositionOption::report;
+        case logbook: return PositionOption::logbook;
+        default: return std::nullopt;
     }
 }
 
@@ -114,6 +128,10 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             }
             continue;
         }
+        if (const std::optional<PositionOption> position = position_option_of(option)) {
+            if (!take_position_option(*position, value, options.positions, error)) return false;
+            continue;
+        }
         std::optional<int32_t>& count = option == ticks ? options.ticks : options.animation_every;
         if (!parse_count(value, smallest_count(option), count.emplace())) {
             error = std::string(item.option->name) + " needs a whole number of " +
@@ -121,7 +139,12 @@ bool parse_command_line(const std::vector<std::string>& words, HeadlessOptions& 
             return false;
         }
     }
-    if (!check_track_name(options.track, error)) return false;
+    if (!check_track_name(options.track, error) ||
+        !check_position_options(options.positions, options.time_factor.value_or(1), error)) {
+        return false;
+    }
+    // A live receiver is followed in real time, as it flies.
+    if (options.positions.follow) options.time_factor = 1;
     if (options.animation_every && !options.animation) {
         error = "--animation-every needs --animation";
         return false;
@@ -148,16 +171,18 @@ std::string usage_text() {
            "Options (--name=value is the same as --name value):\n" +
            options::option_lines(headless_options) +
            "\n"
-           "Output paths (the files and links of --nmea too) are relative to the folder the program\n"
-           "starts in; the routes of the events, like the data files, relative to --dir.\n"
+           "Output paths (the files and links of --nmea too), --replay and --logbook are relative to\n"
+           "the folder the program starts in; the routes of the events, like the data files, relative\n"
+           "to --dir.\n"
            "\n"
            "Event commands, delivered after tick TICK - 1 and before tick TICK:\n" +
            event_help_lines() +
            "\n"
            "Exit status:\n"
-           "  0  after a close request, the automatic quit or the end of --ticks\n"
+           "  0  after a close request, the automatic quit, the end of --ticks or of the replay\n"
            "  1  after the ok command\n"
-           "  2  a bad option or events file, or an output that cannot be written\n"
+           "  2  a bad option or events file, an output that cannot be written, a recorded flight that\n"
+           "     gives nothing to fly, or a receiver that cannot be opened\n"
            "  3  logbook entries could not be written (they are printed on standard error)\n";
 }
 

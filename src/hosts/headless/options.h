@@ -8,6 +8,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/link_targets.h"
+#include "hosts/common/position_input.h"
 
 struct HeadlessOptions {
     std::optional<std::string> dir;
@@ -24,6 +25,7 @@ struct HeadlessOptions {
     std::vector<links::OutputTarget> position_outputs;  // --nmea and --xgps, in order
     std::optional<int32_t> time_factor;  // paced in real time, a tick every 4 s / N, instead of the virtual clock
     std::optional<int32_t> scale;  // the pictures' pixels are squares of this many pixels a side
+    PositionOptions positions;  // a replay or a followed receiver, the airspace report, the logbook
 };
 
 // The pictures of --scale are the client area's at most this many times as large.

@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "hosts/common/position_input.h"
 #include "hosts/common/time_control.h"
 #include "hosts/common/window_title.h"
 #include "hosts/win32/win32_scale.h"
@@ -62,6 +63,7 @@ void carry_out(const KeyAction& action) {
         show_window_title(key_filter.dialog);
     }
     if (const TimeStep* step = std::get_if<TimeStep>(&action)) {
+        if (!takes_time_step(*step)) return;
         take_time_step(*step);
         apply_time_control(key_filter.dialog);
         return;

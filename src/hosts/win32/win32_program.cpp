@@ -5,19 +5,23 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/airspace_report.h"
 #include "app/main_dialog.h"
 #include "hosts/common/desktop_options.h"
 #include "hosts/common/end_of_run.h"
+#include "hosts/common/position_input.h"
 #include "hosts/win32/win32_command_line.h"
 #include "hosts/win32/win32_keys.h"
 #include "hosts/win32/win32_scale.h"
 #include "hosts/win32/win32_surface.h"
 #include "hosts/win32/win32_time.h"
 #include "platform/dialog_1001.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -29,6 +33,13 @@ constexpr ULONG_PTR system_dialog_class_atom = 0x8002;
 constexpr int failed_status = 2;
 
 bool never_asked_to_end() { return false; }
+
+// A Windows program has no console: a report on standard output would go nowhere.
+bool has_no_standard_output(const DesktopOptions& options, std::string& error) {
+    if (options.positions.airspace_report != std::string(standard_output_path)) return true;
+    error = "--airspace-report - writes to standard output, which this program has not: name a file";
+    return false;
+}
 bool asked_to_end() { return true; }
 
 // A GUI program has no console: what a terminal program would print is shown in a box.
@@ -74,7 +85,14 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message_id, WPARAM word_para
             break;
         default: break;
     }
+    // Each tick takes what the followed receiver has sent since the tick before.
+    if (message_id == WM_TIMER && word_parameter == tick_timer_id) {
+        links::Told told;
+        read_followed_receiver(told);
+        for (const std::string& line : told) std::fprintf(stderr, "%s\n", line.c_str());
+    }
     const INT_PTR handled = main_dialog_proc(dialog, message_id, word_parameter, long_parameter);
+    if (update_position_source_title()) show_window_title(window);
     if (message_id == WM_TIMER) feed_position_outputs(window);
     show_drawn_picture(window);
     if (message_id == WM_INITDIALOG) {
@@ -111,7 +129,7 @@ int run_program(HINSTANCE instance, const wchar_t* command_line) {
     ProgramRequest request = ProgramRequest::run;
     std::string error;
     if (!ansi_command_line_words(command_line, words, error) ||
-        !parse_desktop_command_line(words, false, options, request, error)) {
+        !parse_desktop_command_line(words, false, options, request, error) || !has_no_standard_output(options, error)) {
         show_box(error + "\n\n" + desktop_usage_text(false), desktop_program_name);
         return failed_status;
     }
@@ -126,8 +144,9 @@ int run_program(HINSTANCE instance, const wchar_t* command_line) {
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_WIN95_CLASSES;  // 0xFF
     InitCommonControlsEx(&controls);
-    if (!start_desktop_run(options, options.dir.value_or(""), error)) {
-        show_box(error, desktop_program_name);
+    std::string caption;
+    if (!start_desktop_run(options, options.dir.value_or(""), error, &caption)) {
+        show_box(error, caption.c_str());
         return failed_status;
     }
     // The tick count starts at 0; the tick period, set with it, is read only once the dialog runs.

@@ -24,6 +24,26 @@ struct RefusedLine {
     std::string error;
 };
 
+TEST(DesktopCommandLine, TakesThePositionsFromOutsideTheReportAndTheLogbook) {
+    DesktopOptions options;
+    ProgramRequest request = ProgramRequest::help;
+    std::string error;
+    ASSERT_TRUE(parse_desktop_command_line({"--replay=flight.igc", "--airspace-report", "-", "--logbook", "none",
+                                            "--time-factor", "64"},
+                                           false, options, request, error))
+        << error;
+    EXPECT_EQ(options.positions.replay, "flight.igc");
+    EXPECT_EQ(options.positions.airspace_report, "-");
+    EXPECT_EQ(options.positions.logbook, "none");
+    EXPECT_FALSE(options.positions.follow);
+    DesktopOptions followed;
+    ASSERT_TRUE(parse_desktop_command_line({"--follow", "serial:/dev/ttyUSB0:9600"}, false, followed, request, error))
+        << error;
+    ASSERT_TRUE(followed.positions.follow);
+    EXPECT_EQ(followed.positions.follow->kind, links::SourceKind::serial);
+    EXPECT_EQ(followed.positions.follow->baud, 9600);
+}
+
 TEST(DesktopCommandLine, TakesEveryOptionInBothFormsAndTheDataFolder) {
     DesktopOptions options;
     ProgramRequest request = ProgramRequest::help;
@@ -93,6 +113,16 @@ TEST(DesktopCommandLine, RefusesWhatItDoesNotTakeWithTheReason) {
                                 (links::system_links().pseudo_terminals ? ", pty[:LINK]" : "") + " or file:PATH, not 'gps'"},
         {{"--xgps", "::1"}, "--xgps '::1': an IPv6 address is written in brackets, as HOST:PORT ([::1]:PORT)"},
         {{"--xgps"}, "--xgps needs a value"},
+        {{"--replay", "flight.igc", "--follow", "udp:0"},
+         "--replay and --follow cannot both be given: the positions come from one of them"},
+        {{"--replay", "flight.igc", "--autopilot"},
+         "--autopilot cannot be given with --replay: the positions come from outside until a command takes over"},
+        {{"--autopilot", "--follow", "tcp:localhost:4000"},
+         "--autopilot cannot be given with --follow: the positions come from outside until a command takes over"},
+        {{"--follow", "udp:10110", "--time-factor", "4"},
+         "--time-factor cannot be 4 with --follow: a live receiver is followed as it flies, at 4 s a tick"},
+        {{"--follow", "tcp:nowhere"}, "--follow 'tcp:nowhere': a port follows the host, as tcp:HOST:PORT ([::1]:PORT)"},
+        {{"--replay"}, "--replay needs a value"},
     };
     for (const RefusedLine& refused : cases) {
         DesktopOptions options;
@@ -158,7 +188,8 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     options.route = "B_tour.txt";
     options.time_factor = 8;
     std::string error;
-    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    std::string caption;
+    ASSERT_TRUE(start_desktop_run(options, "data", error, &caption)) << error;
     EXPECT_EQ(fs::current_path(), dir.path() / "data");
     EXPECT_EQ(time_control.factor, 8);
     EXPECT_EQ(options.route, (dir.path() / "B_tour.txt").string());
@@ -168,7 +199,8 @@ TEST(DesktopRun, EntersTheDataFolderWithTheFilesGivenFromTheFolderBefore) {
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "flight.gpx"));
 
     DesktopOptions none;
-    EXPECT_FALSE(start_desktop_run(none, (dir.path() / "missing").string(), error));
+    EXPECT_FALSE(start_desktop_run(none, (dir.path() / "missing").string(), error, &caption));
+    EXPECT_EQ(caption, "simulator_pc");
     EXPECT_EQ(error.rfind("cannot use the data folder " + (dir.path() / "missing").string() + ": ", 0), 0u) << error;
     time_control = {};
     reset_records();
@@ -185,7 +217,8 @@ TEST(DesktopRun, PlacesTheTrackFromAFolderWithALetterBeyondAscii) {
     DesktopOptions options;
     options.track = "flight.igc";
     std::string error;
-    ASSERT_TRUE(start_desktop_run(options, "data", error)) << error;
+    std::string caption;
+    ASSERT_TRUE(start_desktop_run(options, "data", error, &caption)) << error;
     EXPECT_EQ(finish_desktop_run().error, "");
     EXPECT_TRUE(fs::exists(dir.path() / start / "flight.igc"));
     time_control = {};

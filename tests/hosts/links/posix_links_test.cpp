@@ -29,6 +29,7 @@
 #include "hosts/common/link_targets.h"
 #include "hosts/common/links.h"
 #include "hosts/links/test_peers.h"
+#include "support/nmea_sentence.h"
 #include "support/scratch_dir.h"
 
 extern char** environ;
@@ -325,21 +326,13 @@ TEST(SerialLine, IsFollowedAndTakenBackWhenItComesAgain) {
 
 // ---- gpsd. ----
 
-std::string sentence(const std::string& body) {
-    unsigned checksum = 0;
-    for (const char c : body) checksum ^= static_cast<unsigned char>(c);
-    char end[8];
-    std::snprintf(end, sizeof end, "*%02X\r\n", checksum);
-    return "$" + body + end;
-}
-
 TEST(Gpsd, IsAskedForItsSentencesAndTellsWhenItGoes) {
     const ScratchDir scratch;
     std::string log;
     for (int second = 10; second < 20; ++second) {
         const std::string time = "1200" + std::to_string(second) + ".00";
-        log += sentence("GPRMC," + time + ",A,5824.7334,N,01532.4239,E,100.0,45.0,010100,,,A");
-        log += sentence("GPGGA," + time + ",5824.7334,N,01532.4239,E,1,08,1.0,457.2,M,0.0,M,,");
+        log += nmea_sentence("GPRMC," + time + ",A,5824.7334,N,01532.4239,E,100.0,45.0,010100,,,A");
+        log += nmea_sentence("GPGGA," + time + ",5824.7334,N,01532.4239,E,1,08,1.0,457.2,M,0.0,M,,");
     }
     scratch.write("flight.nmea", log);
     // Never the system's daemon: a private one, on a loopback port of the test's.
