@@ -391,4 +391,46 @@ TEST_F(HeadlessTest, OnTheDemosLastLegTheAirspaceLineCountsDownToTheControlZone)
     EXPECT_GE(counted, 5) << "the zone ahead was told for too few ticks before the entry";
 }
 
+// The airspace line and the airspace report tell inside by one test: over the whole demo flight,
+// whose zones lie at altitudes apart, the line turns to "IN ZONE" at the tick of each of the
+// report's enter lines and stops at each of its leave lines, and nowhere else.
+TEST_F(HeadlessTest, TheAirspaceLineIsInsideExactlyWhereTheAirspaceReportSays) {
+    use_folder(DEMO_DIR);
+    dir.write("shown.txt", dir.read("events.txt") + "1 airspace-info\n");
+    ASSERT_EQ(run("--events shown.txt --trace trace.txt --state state.txt --airspace-report report.csv --logbook none"),
+              0);
+    const std::vector<std::string> states = lines_of("state.txt");
+    ASSERT_FALSE(states.empty());
+    const int64_t first_clock = static_cast<int64_t>(state_value(states.front(), "clock_s")) - 4;
+
+    // A tick without the line at all (neither in a zone nor one ahead) is outside every zone. The
+    // quitting tick draws no more than its countdown: its line is not looked for, nor a report's
+    // line of its clock.
+    const std::map<int32_t, std::string> lines = airspace_lines(lines_of("trace.txt"));
+    const int32_t quitting_tick = static_cast<int32_t>(states.size());
+    std::vector<std::string> from_line;  // "TICK enter ZONE" and "TICK leave ZONE"
+    std::string inside;
+    for (int32_t tick = 1; tick < quitting_tick; ++tick) {
+        const auto shown = lines.find(tick);
+        const std::string text = shown == lines.end() ? "" : shown->second;
+        const std::string now = text.rfind("IN ", 0) == 0 ? text.substr(3, text.find(' ', 3) - 3) : "";
+        if (!inside.empty() && now != inside) from_line.push_back(std::to_string(tick) + " leave " + inside);
+        if (!now.empty() && now != inside) from_line.push_back(std::to_string(tick) + " enter " + now);
+        inside = now;
+    }
+    std::vector<std::string> from_report;
+    const std::vector<std::string> report = lines_of("report.csv");
+    ASSERT_GE(report.size(), 2u);
+    for (size_t i = 1; i < report.size(); ++i) {
+        char event[8] = {}, zone[32] = {};
+        long long clock = 0;
+        ASSERT_EQ(std::sscanf(report[i].c_str(), "%lld,%7[a-z],%31[^,]", &clock, event, zone), 3) << report[i];
+        const int64_t tick = (clock - first_clock) / 4;
+        if (std::string(event) == "end" || tick == quitting_tick) continue;
+        from_report.push_back(std::to_string(tick) + " " + event + " " + zone);
+    }
+    EXPECT_EQ(from_line, from_report);
+    EXPECT_GE(from_report.size(), 5u) << "the demo flight leaves and enters its zones five times";
+}
+
 }  // namespace
