@@ -37,9 +37,9 @@ TEST(ComPort, CarriesTheFixesOfOneLineToTheSourceOnTheOther) {
     ASSERT_TRUE(links::parse_nmea_target("serial:" + pair.one + ":9600", links::system_links(), target, error)) << error;
     links::Output* output = links::open_output(target, links::FileWriting::each_fix, told, error);
     ASSERT_NE(output, nullptr) << error;
-    links::FollowSource spec;
-    ASSERT_TRUE(links::parse_follow_source("serial:" + pair.other + ":9600", links::system_links(), spec, error)) << error;
-    links::Source* source = links::open_source(spec, told, error);
+    links::FollowSource wanted;
+    ASSERT_TRUE(links::parse_follow_source("serial:" + pair.other + ":9600", links::system_links(), wanted, error)) << error;
+    links::Source* source = links::open_source(wanted, told, error);
     ASSERT_NE(source, nullptr) << error;
 
     std::string expected;

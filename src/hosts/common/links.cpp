@@ -442,7 +442,7 @@ const Connection& connection_of(SourceKind kind);
 }  // namespace
 
 struct Source {
-    FollowSource spec;
+    FollowSource wanted;  // the source as its option named it
     std::vector<NetAddress> addresses;  // a server's, resolved once; each try takes the next
     size_t next_address = 0;
     Handle handle = no_handle;  // the connection, or the serial line
@@ -466,7 +466,7 @@ Handle begin_gpsd(Source& source, std::string& reason) {
 }
 
 Handle begin_serial(Source& source, std::string& reason) {
-    return link_system::open_serial(source.spec.path, source.spec.baud, reason);
+    return link_system::open_serial(source.wanted.path, source.wanted.baud, reason);
 }
 
 Connecting opened_at_once(Handle, int32_t, std::string&) { return Connecting::connected; }
@@ -512,11 +512,11 @@ void receive_datagrams(Source& source, std::string& arrived) {
 // The first connection, before the first tick: each address in turn, each given its time to
 // answer.
 bool connect_at_start(Source& source, std::string& reason) {
-    const Connection& connection = connection_of(source.spec.kind);
-    const size_t tries = source.spec.kind == SourceKind::serial ? 1 : source.addresses.size();
+    const Connection& connection = connection_of(source.wanted.kind);
+    const size_t tries = source.wanted.kind == SourceKind::serial ? 1 : source.addresses.size();
     for (size_t attempt = 0; attempt < tries; ++attempt) {
-        const std::string address = source.spec.kind == SourceKind::serial
-                                        ? source.spec.path
+        const std::string address = source.wanted.kind == SourceKind::serial
+                                        ? source.wanted.path
                                         : link_system::address_text(source.addresses[source.next_address]);
         std::string why;
         source.handle = connection.begin(source, why);
@@ -527,10 +527,10 @@ bool connect_at_start(Source& source, std::string& reason) {
             connection.close(source.handle);
             source.handle = no_handle;
         }
-        if (source.spec.kind == SourceKind::serial) {
+        if (source.wanted.kind == SourceKind::serial) {
             reason = "cannot open " + address + ": " + device_reason(address, why);
         } else {
-            reason = std::string(source.spec.kind == SourceKind::gpsd ? "cannot reach gpsd at " : "cannot connect to ") +
+            reason = std::string(source.wanted.kind == SourceKind::gpsd ? "cannot reach gpsd at " : "cannot connect to ") +
                      address + ": " + why;
         }
     }
@@ -538,45 +538,45 @@ bool connect_at_start(Source& source, std::string& reason) {
 }
 
 void lose_source(Source& source, int64_t now, Told& told) {
-    connection_of(source.spec.kind).close(source.handle);
+    connection_of(source.wanted.kind).close(source.handle);
     source.handle = no_handle;
     source.state = SourceState{SourceCondition::lost, now};
-    told.push_back("follow: " + source.spec.written + " is gone; it is tried again");
+    told.push_back("follow: " + source.wanted.written + " is gone; it is tried again");
 }
 
 }  // namespace
 
-Source* open_source(const FollowSource& spec, Told& told, std::string& error) {
+Source* open_source(const FollowSource& wanted, Told& told, std::string& error) {
     auto source = std::make_unique<Source>();
-    source->spec = spec;
+    source->wanted = wanted;
     std::string reason;
     bool opened = false;
-    if (spec.kind == SourceKind::udp) {
-        opened = bind_everywhere(link_system::bind_udp, spec.host, spec.port, true, "receive on", source->receivers,
+    if (wanted.kind == SourceKind::udp) {
+        opened = bind_everywhere(link_system::bind_udp, wanted.host, wanted.port, true, "receive on", source->receivers,
                                  reason);
         for (const Bound& receiver : source->receivers) {
             told.push_back("follow: receiving on " + link_system::address_text(receiver.address));
         }
-    } else if (spec.kind == SourceKind::serial ||
-               link_system::resolve(spec.host, spec.port, false, source->addresses, reason)) {
+    } else if (wanted.kind == SourceKind::serial ||
+               link_system::resolve(wanted.host, wanted.port, false, source->addresses, reason)) {
         opened = connect_at_start(*source, reason);
     } else {
-        reason = "cannot find the address of " + spec.host + ": " + reason;
+        reason = "cannot find the address of " + wanted.host + ": " + reason;
     }
     if (!opened) {
         close_bound(source->receivers);
-        error = about("--follow", spec.written) + reason;
+        error = about("--follow", wanted.written) + reason;
         return nullptr;
     }
     return source.release();
 }
 
 void read_source(Source* source, int64_t now, std::string& arrived, Told& told) {
-    if (source->spec.kind == SourceKind::udp) {
+    if (source->wanted.kind == SourceKind::udp) {
         receive_datagrams(*source, arrived);
         return;
     }
-    const Connection& connection = connection_of(source->spec.kind);
+    const Connection& connection = connection_of(source->wanted.kind);
     std::string reason;
     if (source->state.condition == SourceCondition::lost) {
         source->handle = connection.begin(*source, reason);
@@ -593,7 +593,7 @@ void read_source(Source* source, int64_t now, std::string& arrived, Told& told) 
             return;
         }
         source->state = SourceState{};
-        told.push_back("follow: " + source->spec.written + " is back");
+        told.push_back("follow: " + source->wanted.written + " is back");
     }
     if (!receive_arrived(connection.receive, source->handle, arrived)) lose_source(*source, now, told);
 }
@@ -603,7 +603,7 @@ SourceState source_state(const Source* source) { return source->state; }
 void close_source(Source* source) {
     const std::unique_ptr<Source> closing(source);
     close_bound(source->receivers);
-    if (source->handle != no_handle) connection_of(source->spec.kind).close(source->handle);
+    if (source->handle != no_handle) connection_of(source->wanted.kind).close(source->handle);
 }
 
 }  // namespace links
