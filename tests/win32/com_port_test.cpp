@@ -62,6 +62,7 @@ TEST(ComPort, CarriesTheFixesOfOneLineToTheSourceOnTheOther) {
     EXPECT_TRUE(told.empty());
 }
 
+// COM199 is left out of the ports that com_ports_under_wine.sh joins.
 TEST(ComPort, TellsAPortThatIsNotThere) {
     links::Told told;
     std::string error;

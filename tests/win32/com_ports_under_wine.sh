@@ -11,8 +11,9 @@ command -v socat >/dev/null || { echo "socat is not installed" >&2; exit 77; }
 "$@" --gtest_list_tests >/dev/null
 
 work=$(mktemp -d)
-# Ports no other run uses at the same time: Wine knows COM1 to COM256.
-one=$((100 + $$ % 70 * 2))
+# Ports no other run uses at the same time: Wine knows COM1 to COM256; the pairs take COM100 to
+# COM197, and COM199 is the port that is not there.
+one=$((100 + $$ % 49 * 2))
 two=$((one + 1))
 socat_pid=
 cleanup() {
