@@ -1,7 +1,9 @@
 // NMEA 0183 logs: a fix for each RMC sentence with a position (status A), dated by its own date,
 // its altitude from the GGA sentence of the same time, before or after it. Every line is a sentence
 // whose checksum is checked; sentences of other types are passed over.
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "positions/flight_building.h"
 #include "positions/nmea_reading.h"
@@ -28,6 +30,7 @@ RecordedFlight read_nmea_log(std::string_view content, std::string_view shown_na
     FlightBuilder builder = flight_builder(shown_name, FlightFileFormat::nmea);
     std::optional<WaitingFix> waiting;
     std::optional<nmea::GgaAltitude> last_altitude;
+    int64_t without_fix = 0;  // RMC sentences of status V: the receiver had no fix
     nmea::Fields fields;
 
     LineWalk walk{content};
@@ -55,7 +58,10 @@ RecordedFlight read_nmea_log(std::string_view content, std::string_view shown_na
         } else if (nmea::is_sentence_of_type(fields[0], "RMC")) {
             nmea::RmcFix fix;
             const nmea::RmcReading rmc = nmea::read_rmc(fields, fix);
-            if (rmc == nmea::RmcReading::no_fix) continue;
+            if (rmc == nmea::RmcReading::no_fix) {
+                ++without_fix;
+                continue;
+            }
             if (rmc == nmea::RmcReading::does_not_read || !fix.day) {
                 tell_problem(builder, walk.number, "an RMC sentence that does not read");
                 continue;
@@ -66,7 +72,14 @@ RecordedFlight read_nmea_log(std::string_view content, std::string_view shown_na
         }
     }
     if (waiting) take(builder, *waiting);
-    return finished_flight(builder, "RMC sentence with a position");
+    RecordedFlight flight = finished_flight(builder, "RMC sentence with a position");
+    // A log of void sentences only is what a converter writes for fixes it does not know the kind
+    // of: say so, as the sentences themselves read without a fault.
+    if (flight.fixes.empty() && without_fix > 0) {
+        flight.nothing_to_fly += "; its " + std::to_string(without_fix) + " RMC sentence" +
+                                 (without_fix == 1 ? " is" : "s are") + " of status V, without a fix";
+    }
+    return flight;
 }
 
 }  // namespace positions

@@ -188,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                      FlightFileFormat::gpx,
                      "flight: nothing to fly: no track point with a time in this GPX file (1 problem, the first: "
                      "1: a track point without a time)"},
-        NothingToFly{"$GPRMC,120000,V,,,,,,,010203,,*32\r\n", FlightFileFormat::nmea,
+        // GPSBabel writes the fixes of an IGC file as void sentences.
+        NothingToFly{"$GPRMC,120000,V,,,,,,,010203,,*32\r\n$GPRMC,120000,V,,,,,,,010203,,*32\r\n",
+                     FlightFileFormat::nmea,
+                     "flight: nothing to fly: no RMC sentence with a position in this NMEA 0183 log; its 2 RMC "
+                     "sentences are of status V, without a fix"},
+        NothingToFly{"$GPGGA,120000,5824.000,N,01530.000,E,1,08,1.0,91.0,M,0.0,M,,*4C\r\n", FlightFileFormat::nmea,
                      "flight: nothing to fly: no RMC sentence with a position in this NMEA 0183 log"},
         // One fix, or fixes that end before the first tick 4 s after the first fix's whole second.
         NothingToFly{"B1200005824000N01530000EA0010000100\n", FlightFileFormat::igc,
