@@ -15,6 +15,10 @@ namespace files {
 // with the reason when it cannot be made.
 std::FILE* create_new(const std::string& path, std::string& reason);
 
+// The system's own words for an error number of its own: errno on POSIX, GetLastError's or
+// WSAGetLastError's on Windows (without the full stop that ends them).
+std::string system_reason(unsigned long error);
+
 // This process's number, as the system counts its processes.
 unsigned long process_number();
 

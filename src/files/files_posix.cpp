@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "files/files.h"
 
@@ -18,7 +18,7 @@ constexpr mode_t new_file_mode = 0666;  // less the user's umask, as fopen makes
 std::FILE* stream_of(int descriptor, const char* mode, std::string& reason) {
     std::FILE* file = fdopen(descriptor, mode);
     if (file == nullptr) {
-        reason = std::strerror(errno);
+        reason = system_reason(errno);
         close(descriptor);
     }
     return file;
@@ -26,12 +26,14 @@ std::FILE* stream_of(int descriptor, const char* mode, std::string& reason) {
 
 }  // namespace
 
+std::string system_reason(unsigned long error) { return std::generic_category().message(static_cast<int>(error)); }
+
 std::FILE* create_new(const std::string& path, std::string& reason) {
     // O_EXCL with O_CREAT fails on any name that is taken, a symbolic link among them, and follows
     // no link: what another user planted at the name is never written through.
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, new_file_mode);
     if (descriptor < 0) {
-        reason = std::strerror(errno);
+        reason = system_reason(errno);
         return nullptr;
     }
     return stream_of(descriptor, "wb", reason);
@@ -43,7 +45,7 @@ std::FILE* open_plain_for_append(const std::string& path, std::string& reason) {
     if (descriptor < 0) {
         // A pipe that nobody reads answers ENXIO: it is still no plain file.
         struct stat seen {};
-        reason = stat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode) ? "not a plain file" : std::strerror(errno);
+        reason = stat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode) ? "not a plain file" : system_reason(errno);
         return nullptr;
     }
     struct stat opened {};
@@ -54,7 +56,7 @@ std::FILE* open_plain_for_append(const std::string& path, std::string& reason) {
     }
     const int flags = fcntl(descriptor, F_GETFL);
     if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        reason = std::strerror(errno);
+        reason = system_reason(errno);
         close(descriptor);
         return nullptr;
     }

@@ -13,15 +13,6 @@ namespace files {
 
 namespace {
 
-std::string system_reason(DWORD error) {
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text, sizeof text, nullptr);
-    std::string reason(text, length);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
-    return reason.empty() ? "error " + std::to_string(error) : reason;
-}
-
 // The C library's stream over the handle, which it then owns.
 std::FILE* stream_of(HANDLE handle, int flags, const char* mode, std::string& reason) {
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
@@ -39,6 +30,15 @@ std::FILE* stream_of(HANDLE handle, int flags, const char* mode, std::string& re
 }
 
 }  // namespace
+
+std::string system_reason(unsigned long error) {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text, nullptr);
+    std::string reason(text, length);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+    return reason.empty() ? "error " + std::to_string(error) : reason;
+}
 
 std::FILE* create_new(const std::string& path, std::string& reason) {
     // CREATE_NEW fails on any name that is there, a symbolic link or junction among them.

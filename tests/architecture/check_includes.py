@@ -122,7 +122,8 @@ def rule_of(part):
     if part == SURFACE:
         return (lambda path: part_of(path) in (SURFACE, INTERFACE)), "the surface includes only itself and the interface"
     if part == LINK_SYSTEM:
-        return (lambda path: part_of(path) in (LINK_SYSTEM, HOST_COMMON)), "hosts/links includes only itself and hosts/common"
+        return ((lambda path: part_of(path) in (LINK_SYSTEM, HOST_COMMON, FILES)),
+                "hosts/links includes only itself, hosts/common and files")
     if part == HOST_COMMON:
         return ((lambda path: part_of(path) in (HOST_COMMON, INTERFACE, FILES, OPTIONS) or
                  (part_of(path) == "app" and path.endswith(".h"))),

@@ -57,7 +57,7 @@ FIXTURE_BREACHES = [
     'src/hosts/common/layout.h:3: includes "sim/aircraft.h": '
     "hosts/common includes only itself, the interface, files, options and app's headers",
     # The links' system calls: only the interface of hosts/common that they implement.
-    'src/hosts/links/sockets.cpp:3: includes "app/tick_cycle.h": hosts/links includes only itself and hosts/common',
+    'src/hosts/links/sockets.cpp:3: includes "app/tick_cycle.h": hosts/links includes only itself, hosts/common and files',
     # A host: core internals, app's sources, the surface's internals, another host, the kept entries.
     'src/hosts/gtk/window.cpp:8: includes "sim/aircraft.h": ' + HOST,
     'src/hosts/gtk/window.cpp:9: includes "sim/logbook.h": ' + HOST,

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <system_error>
 
+#include "files/files.h"
 #include "hosts/common/link_system.h"
 #include "hosts/common/link_targets.h"
 
@@ -22,8 +22,6 @@ SystemLinks system_links() { return SystemLinks{true, true}; }
 namespace link_system {
 
 namespace {
-
-std::string error_text(int error) { return std::generic_category().message(error); }
 
 bool speed_of(int32_t baud, speed_t& speed) {
     switch (baud) {
@@ -57,7 +55,7 @@ Handle open_serial(const std::string& device, int32_t baud, std::string& reason)
     // Without O_NONBLOCK, opening a line waits for the modem's carrier, for ever if none comes.
     const int line = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (line < 0) {
-        reason = error_text(errno);
+        reason = files::system_reason(errno);
         return no_handle;
     }
     termios settings{};
@@ -69,7 +67,7 @@ Handle open_serial(const std::string& device, int32_t baud, std::string& reason)
     make_raw(settings);
     if (cfsetispeed(&settings, speed) != 0 || cfsetospeed(&settings, speed) != 0 ||
         tcsetattr(line, TCSANOW, &settings) != 0) {
-        reason = error_text(errno);
+        reason = files::system_reason(errno);
         close(line);
         return no_handle;
     }
@@ -111,7 +109,7 @@ Handle open_pseudo_terminal(std::string& device, std::string& reason) {
     termios settings{};
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0 ||
         ptsname_r(terminal, name, sizeof name) != 0 || tcgetattr(terminal, &settings) != 0) {
-        reason = error_text(errno);
+        reason = files::system_reason(errno);
         if (terminal >= 0) close(terminal);
         return no_handle;
     }
@@ -119,7 +117,7 @@ Handle open_pseudo_terminal(std::string& device, std::string& reason) {
     make_raw(settings);
     const int flags = fcntl(terminal, F_GETFL);
     if (tcsetattr(terminal, TCSANOW, &settings) != 0 || flags < 0 || fcntl(terminal, F_SETFL, flags | O_NONBLOCK) != 0) {
-        reason = error_text(errno);
+        reason = files::system_reason(errno);
         close(terminal);
         return no_handle;
     }
@@ -150,7 +148,7 @@ void drop_unread(Handle terminal) {
 
 bool make_link(const std::string& target, const std::string& link, std::string& reason) {
     if (symlink(target.c_str(), link.c_str()) == 0) return true;
-    reason = error_text(errno);
+    reason = files::system_reason(errno);
     return false;
 }
 
@@ -169,7 +167,7 @@ Handle create_file(const std::string& path, std::string& reason) {
     }
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file < 0) {
-        reason = errno == ENXIO ? "not a plain file" : error_text(errno);
+        reason = errno == ENXIO ? "not a plain file" : files::system_reason(errno);
         return no_handle;
     }
     struct stat opened {};
@@ -190,7 +188,7 @@ bool write_file(Handle file, std::string_view bytes, std::string& reason) {
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else {
-            reason = written < 0 ? error_text(errno) : "the disk took nothing more";
+            reason = written < 0 ? files::system_reason(errno) : "the disk took nothing more";
             return false;
         }
     }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "files/files.h"
 #include "hosts/common/link_system.h"
 #include "hosts/common/link_targets.h"
-#include "hosts/links/windows_reason.h"
 
 namespace links {
 
@@ -17,15 +17,6 @@ SystemLinks system_links() { return SystemLinks{false, false}; }
 }  // namespace links
 
 namespace link_system {
-
-std::string windows_reason(unsigned long error) {
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text, sizeof text, nullptr);
-    std::string reason(text, length);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
-    return reason.empty() ? "error " + std::to_string(error) : reason;
-}
 
 namespace {
 
@@ -75,7 +66,7 @@ Handle open_serial(const std::string& device, int32_t baud, std::string& reason)
     line->port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OVERLAPPED, nullptr);
     if (line->port == INVALID_HANDLE_VALUE) {
-        reason = windows_reason(GetLastError());
+        reason = files::system_reason(GetLastError());
         return no_handle;
     }
     DCB settings{};
@@ -106,7 +97,7 @@ Handle open_serial(const std::string& device, int32_t baud, std::string& reason)
     line->reading.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!SetCommState(line->port, &settings) || !SetCommTimeouts(line->port, &timeouts) ||
         line->writing.hEvent == nullptr || line->reading.hEvent == nullptr) {
-        reason = windows_reason(GetLastError());
+        reason = files::system_reason(GetLastError());
         close_port(line.release());
         return no_handle;
     }
@@ -189,7 +180,7 @@ Handle create_file(const std::string& path, std::string& reason) {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        reason = windows_reason(GetLastError());
+        reason = files::system_reason(GetLastError());
         return no_handle;
     }
     // A device name (NUL, COM1) opens as a character device, a pipe as a pipe: no plain file.
@@ -206,7 +197,7 @@ bool write_file(Handle file, std::string_view bytes, std::string& reason) {
         const DWORD piece = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
         DWORD written = 0;
         if (!WriteFile(reinterpret_cast<HANDLE>(file), bytes.data() + done, piece, &written, nullptr) || written == 0) {
-            reason = windows_reason(GetLastError());
+            reason = files::system_reason(GetLastError());
             return false;
         }
         done += written;

@@ -4,7 +4,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "hosts/links/windows_reason.h"
 #else
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -21,8 +20,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
-#include <system_error>
 
+#include "files/files.h"
 #include "hosts/common/link_system.h"
 
 namespace link_system {
@@ -55,9 +54,7 @@ bool is_in_progress(int error) { return error == WSAEWOULDBLOCK || error == WSAE
 bool is_in_use(int error) { return error == WSAEADDRINUSE || error == WSAEACCES; }
 bool is_unavailable(int error) { return error == WSAEADDRNOTAVAIL || error == WSAEAFNOSUPPORT; }
 
-std::string error_text(int error) { return windows_reason(static_cast<unsigned long>(error)); }
-
-std::string resolve_error_text(int status) { return error_text(status); }
+std::string resolve_error_text(int status) { return files::system_reason(status); }
 
 SocketId new_socket(int family, int type) {
     if (!start_sockets()) return bad_socket;
@@ -116,10 +113,8 @@ bool is_in_progress(int error) { return error == EINPROGRESS; }
 bool is_in_use(int error) { return error == EADDRINUSE; }
 bool is_unavailable(int error) { return error == EADDRNOTAVAIL || error == EAFNOSUPPORT; }
 
-std::string error_text(int error) { return std::generic_category().message(error); }
-
 std::string resolve_error_text(int status) {
-    return status == EAI_SYSTEM ? error_text(errno) : std::string(gai_strerror(status));
+    return status == EAI_SYSTEM ? files::system_reason(errno) : std::string(gai_strerror(status));
 }
 
 SocketId new_socket(int family, int type) { return ::socket(family, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
@@ -197,7 +192,7 @@ Handle bind_socket(const NetAddress& address, int type, NetAddress& bound, BindF
     if (socket_id == bad_socket) {
         const int error = last_error();
         failure = failure_of(error);
-        reason = error_text(error);
+        reason = files::system_reason(error);
         return no_handle;
     }
     take_one_family(socket_id, family_of(address));
@@ -210,7 +205,7 @@ Handle bind_socket(const NetAddress& address, int type, NetAddress& bound, BindF
         (type == SOCK_STREAM && listen(socket_id, listen_backlog) != 0)) {
         const int error = last_error();
         failure = failure_of(error);
-        reason = error_text(error);
+        reason = files::system_reason(error);
         close_socket_id(socket_id);
         return no_handle;
     }
@@ -321,12 +316,12 @@ Handle accept_tcp(Handle listener, NetAddress& peer) {
 Handle connect_tcp(const NetAddress& address, std::string& reason) {
     const SocketId socket_id = new_socket(family_of(address), SOCK_STREAM);
     if (socket_id == bad_socket) {
-        reason = error_text(last_error());
+        reason = files::system_reason(last_error());
         return no_handle;
     }
     if (connect(socket_id, socket_address(address), static_cast<socklen_t>(address.length)) != 0 &&
         !is_in_progress(last_error())) {
-        reason = error_text(last_error());
+        reason = files::system_reason(last_error());
         close_socket_id(socket_id);
         return no_handle;
     }
@@ -344,7 +339,7 @@ Connecting connection_progress(Handle socket, int32_t wait_ms, std::string& reas
         error = last_error();
     }
     if (error == 0) return Connecting::connected;
-    reason = error_text(error);
+    reason = files::system_reason(error);
     return Connecting::failed;
 }
 
@@ -376,7 +371,7 @@ Moved receive_tcp(Handle socket, char* into, size_t room) {
 Handle open_udp_sender(const NetAddress& destination, std::string& reason) {
     const SocketId socket_id = new_socket(family_of(destination), SOCK_DGRAM);
     if (socket_id == bad_socket) {
-        reason = error_text(last_error());
+        reason = files::system_reason(last_error());
         return no_handle;
     }
     // Tablets on a wireless network are fed by its broadcast address.
